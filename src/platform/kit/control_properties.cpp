@@ -1,0 +1,75 @@
+#include "platform/kit/control_properties.h"
+
+#include <atomic>
+
+#include "platform/kit/button.h"
+#include "platform/kit/control_registry.h"
+#include "platform/kit/edit_box.h"
+#include "platform/kit/label.h"
+#include "platform/kit/picture_box.h"
+#include "platform/kit/ui_thread.h"
+
+namespace kit {
+namespace {
+
+std::atomic<int> multiThreadLevel{0};
+
+// Runs use(control) on the UI thread when ref names a control of kind C.
+template <class C, class Use>
+void WithControl(ControlRef ref, Use use) {
+    RunOnUiThread([&] {
+        if (auto* control = dynamic_cast<C*>(FindControl(ref))) use(*control);
+    });
+}
+
+}  // namespace
+
+void SetButtonDisabled(ControlRef button, bool disabled) {
+    WithControl<Button>(button, [&](Button& b) { b.SetDisabled(disabled); });
+}
+
+bool ButtonDisabled(ControlRef button) {
+    bool disabled = false;
+    WithControl<Button>(button, [&](Button& b) { disabled = b.Disabled(); });
+    return disabled;
+}
+
+void SetLabelCaption(ControlRef label, const Text& caption) {
+    WithControl<Label>(label, [&](Label& l) { l.SetCaption(caption); });
+}
+
+Text LabelCaption(ControlRef label) {
+    Text caption;
+    WithControl<Label>(label, [&](Label& l) { caption = l.Caption(); });
+    return caption;
+}
+
+Text EditContent(ControlRef box) {
+    Text content;
+    WithControl<EditBox>(box, [&](EditBox& e) { content = e.Content(); });
+    return content;
+}
+
+void SetEditContent(ControlRef box, const Text& content) {
+    WithControl<EditBox>(box, [&](EditBox& e) { e.SetContent(content); });
+}
+
+void exui_charuwenben_EditboxEx(ControlRef box, int position, const Text& text, std::optional<int>) {
+    WithControl<EditBox>(box, [&](EditBox& e) { e.Insert(position, text); });
+}
+
+ByteBuffer Picture(ControlRef box) {
+    ByteBuffer bytes;
+    WithControl<PictureBox>(box, [&](PictureBox& p) { bytes = p.Picture(); });
+    return bytes;
+}
+
+void SetPicture(ControlRef box, const ByteBuffer& bytes) {
+    WithControl<PictureBox>(box, [&](PictureBox& p) { p.SetPicture(bytes); });
+}
+
+void exui_shedingduoxianchengjianrongjibie_qitamingling(int level) { multiThreadLevel = level; }
+
+int MultiThreadLevel() { return multiThreadLevel; }
+
+}  // namespace kit

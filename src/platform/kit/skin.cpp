@@ -1,0 +1,41 @@
+#include "platform/kit/skin.h"
+
+#include <QString>
+
+#include "platform/codepage/codepage.h"
+#include "platform/kit/kit_texts.h"
+
+namespace kit::skin {
+namespace {
+
+constexpr const char* kCjkFace = "WenQuanYi Micro Hei";
+constexpr int kDefaultPixelSize = 12;
+
+QString InstalledFace(const Text& face) {
+    if (face.empty() || face == kKitFaceYaHei || face == kKitFaceSimSun || face == "Microsoft YaHei" ||
+        face == "SimSun") {
+        return QString::fromLatin1(kCjkFace);
+    }
+    return QString::fromStdString(codepage::Cp936ToUtf8(face));
+}
+
+}  // namespace
+
+QFont FontFor(const std::optional<FontSpec>& spec) {
+    QFont font(InstalledFace(spec ? spec->face : Text()));
+    font.setPixelSize(spec && spec->size > 0 ? spec->size : kDefaultPixelSize);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+QColor TextColourFor(TextColour colour) {
+    switch (colour) {
+        case TextColour::White: return QColor(Qt::white);
+        case TextColour::Black: return QColor(Qt::black);
+        case TextColour::Default: break;
+    }
+    return kText;
+}
+
+}  // namespace kit::skin
