@@ -7,10 +7,12 @@
 #include "platform/kit/group_box.h"
 #include "platform/kit/label.h"
 #include "platform/kit/picture_box.h"
+#include "platform/kit/ui_thread.h"
 
 namespace kit {
 
 QWidget* CreateControl(const ControlSpec& spec, QWidget* parent, int windowId) {
+    StartUiThreadHandOff();
     QWidget* control = nullptr;
     switch (spec.kind) {
         case ControlKind::Frame: control = new Frame(spec, parent); break;

@@ -1,11 +1,16 @@
 #include "platform/kit/ui_thread.h"
 
 #include <QCoreApplication>
-#include <QEvent>
-#include <QObject>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 
@@ -20,8 +25,7 @@ struct Job {
 std::mutex queueMutex;
 std::condition_variable jobDone;
 std::deque<Job*> queue;
-
-const QEvent::Type kWake = static_cast<QEvent::Type>(QEvent::User + 0x4B49);
+std::atomic<int> wakeFd{-1};
 
 void Drain() {
     for (;;) {
@@ -41,27 +45,21 @@ void Drain() {
     }
 }
 
-// Lives on the UI thread; every wake event drains the queue there.
-class Waker : public QObject {
-public:
-    bool event(QEvent* e) override {
-        if (e->type() != kWake) return QObject::event(e);
-        Drain();
-        return true;
-    }
-};
-
-Waker* TheWaker() {
-    static std::once_flag once;
-    static Waker* waker = nullptr;
-    std::call_once(once, [] {
-        waker = new Waker;
-        waker->moveToThread(QCoreApplication::instance()->thread());
-    });
-    return waker;
-}
-
 }  // namespace
+
+void StartUiThreadHandOff() {
+    if (wakeFd >= 0 || QCoreApplication::instance() == nullptr || !OnUiThread()) return;
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) return;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
+        std::uint64_t count = 0;
+        while (read(fd, &count, sizeof count) > 0) {
+        }
+        Drain();
+    });
+    wakeFd = fd;
+}
 
 bool OnUiThread() {
     QCoreApplication* app = QCoreApplication::instance();
@@ -69,7 +67,9 @@ bool OnUiThread() {
 }
 
 void RunOnUiThread(const std::function<void()>& task) {
-    if (OnUiThread()) {
+    const int fd = wakeFd;
+    if (fd < 0 || OnUiThread()) {
+        // Without a hand-off no control exists yet that another thread could reach.
         task();
         return;
     }
@@ -79,7 +79,9 @@ void RunOnUiThread(const std::function<void()>& task) {
         std::lock_guard lock(queueMutex);
         queue.push_back(&job);
     }
-    QCoreApplication::postEvent(TheWaker(), new QEvent(kWake));
+    const std::uint64_t one = 1;
+    while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
     std::unique_lock lock(queueMutex);
     jobDone.wait(lock, [&] { return job.done; });
 }

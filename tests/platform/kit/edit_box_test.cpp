@@ -1,0 +1,63 @@
+// Edit boxes keep their content exactly as put in; insert-text at -1 appends; typing updates it.
+#include <gtest/gtest.h>
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <memory>
+
+#include "kit_test_app.h"
+#include "platform/kit/control_factory.h"
+#include "platform/kit/control_properties.h"
+#include "platform/kit/edit_box.h"
+
+namespace {
+
+constexpr int kWindow = 21;
+const ControlRef kBox{kWindow, 1};
+
+class EditBoxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kittest::App();
+        window_ = std::make_unique<QWidget>();
+        kit::ControlSpec spec;
+        spec.id = 1;
+        spec.kind = kit::ControlKind::EditBox;
+        spec.width = 200;
+        spec.height = 30;
+        box_ = static_cast<kit::EditBox*>(kit::CreateControl(spec, window_.get(), kWindow));
+    }
+
+    std::unique_ptr<QWidget> window_;
+    kit::EditBox* box_ = nullptr;
+};
+
+TEST_F(EditBoxTest, ContentReadsBackExactlyAsPutIn) {
+    for (const Text& content : {Text("http://a/1.gif\r\nhttp://b/2.gif\r\n"), Text("lone\rcr\nlf"),
+                                Text("\xCA\xFD\xBE\xDD"), Text()}) {
+        kit::SetEditContent(kBox, content);
+        EXPECT_EQ(kit::EditContent(kBox), content);
+    }
+}
+
+TEST_F(EditBoxTest, InsertAtMinusOneAppendsInOrder) {
+    kit::SetEditContent(kBox, "");
+    kit::exui_charuwenben_EditboxEx(kBox, -1, "line 1\r\n");
+    kit::exui_charuwenben_EditboxEx(kBox, -1, "\xC9\xCF\xB4\xAB\r\n");
+    kit::exui_charuwenben_EditboxEx(kBox, -1, "");
+    EXPECT_EQ(kit::EditContent(kBox), "line 1\r\n\xC9\xCF\xB4\xAB\r\n");
+}
+
+TEST_F(EditBoxTest, TypedTextBecomesTheContent) {
+    auto* field = box_->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    kit::SetEditContent(kBox, "http://x/");
+    field->setCursorPosition(field->text().size());
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    QApplication::sendEvent(field, &key);
+    EXPECT_EQ(kit::EditContent(kBox), "http://x/a");
+}
+
+}  // namespace

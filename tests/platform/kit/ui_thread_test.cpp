@@ -1,0 +1,109 @@
+// Property access from worker threads is carried out on the UI thread while the worker waits; a
+// picture read never sees half of a write. Built with the thread sanitizer.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "kit_test_app.h"
+#include "platform/kit/control_factory.h"
+#include "platform/kit/control_properties.h"
+#include "platform/kit/ui_thread.h"
+
+namespace {
+
+constexpr int kWindow = 31;
+
+// Runs the UI thread's events until done is set.
+void PumpUntil(const std::atomic<bool>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+class UiThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kittest::App();
+        window_ = std::make_unique<QWidget>();
+        kit::ControlSpec picture;
+        picture.id = 1;
+        picture.kind = kit::ControlKind::PictureBox;
+        picture.width = picture.height = 100;
+        picture.animate = true;
+        kit::CreateControl(picture, window_.get(), kWindow);
+        kit::ControlSpec label;
+        label.id = 2;
+        label.kind = kit::ControlKind::Label;
+        kit::CreateControl(label, window_.get(), kWindow);
+        kit::ControlSpec button;
+        button.id = 3;
+        button.kind = kit::ControlKind::Button;
+        kit::CreateControl(button, window_.get(), kWindow);
+    }
+
+    std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(UiThreadTest, WorkerTasksRunOnTheUiThreadAndTheWorkerWaits) {
+    std::atomic<bool> done{false};
+    QThread* ranOn = nullptr;
+    bool finishedBeforeReturn = false;
+    std::thread worker([&] {
+        bool finished = false;
+        kit::RunOnUiThread([&] {
+            ranOn = QThread::currentThread();
+            finished = true;
+        });
+        finishedBeforeReturn = finished;
+        done = true;
+    });
+    PumpUntil(done);
+    worker.join();
+    EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
+    EXPECT_TRUE(finishedBeforeReturn);
+}
+
+TEST_F(UiThreadTest, PropertyWritesFromWorkersLandWholeAndInOrder) {
+    const ControlRef picture{kWindow, 1}, label{kWindow, 2}, button{kWindow, 3};
+    const ByteBuffer a(3000, 0xAA), b(5000, 0xBB);
+    std::atomic<int> running{2};
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+
+    std::thread writer([&] {
+        for (int i = 0; i < 300; ++i) {
+            kit::SetPicture(picture, i % 2 ? a : b);
+            kit::SetLabelCaption(label, std::to_string(i));
+            kit::SetButtonDisabled(button, i % 2 == 0);
+        }
+        kit::SetPicture(picture, a);
+        if (--running == 0) done = true;
+    });
+    std::thread reader([&] {
+        for (int i = 0; i < 300; ++i) {
+            const ByteBuffer seen = kit::Picture(picture);
+            if (!seen.empty() && seen != a && seen != b) ++torn;
+        }
+        if (--running == 0) done = true;
+    });
+    // The UI thread reads too, between its events.
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const ByteBuffer seen = kit::Picture(picture);
+        if (!seen.empty() && seen != a && seen != b) ++torn;
+    }
+    writer.join();
+    reader.join();
+    EXPECT_EQ(torn, 0);
+    EXPECT_EQ(kit::Picture(picture), a);
+    EXPECT_EQ(kit::LabelCaption(label), "299");
+    EXPECT_FALSE(kit::ButtonDisabled(button));
+}
+
+}  // namespace
