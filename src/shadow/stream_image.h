@@ -12,7 +12,7 @@ public:
     StreamImage(const StreamImage&) = delete;
     StreamImage& operator=(const StreamImage&) = delete;
 
-    // Empties the object and releases everything it holds.
+    // Releases everything the object holds and leaves it empty.
     virtual void Destroy();
     // A new object with its own copy of the block, its own stream and its own image.
     virtual StreamImage* Copy();
