@@ -1,4 +1,5 @@
 // Graphics objects on surfaces: clip, smoothing, pens, paths and image drawing.
+#include <QPainterPathStroker>
 #include <QRectF>
 #include <new>
 #include <optional>
@@ -156,10 +157,11 @@ GpStatus GdipClosePathFigure(GpPath* path) {
 GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
     ++detail::Count().drawPath;
     if (graphics == nullptr || pen == nullptr || path == nullptr) return InvalidParameter;
-    QPainter& p = graphics->painter;
-    p.setPen(pen->pen);
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(path->path.translated(kPixelCentre, kPixelCentre));
+    // The pen's outline is filled as an area, so every pixel gets the share of it that it covers
+    // (the painter's own thin-line drawing shades line ends and corners).
+    QPainterPathStroker stroker(pen->pen);
+    const QPainterPath outline = stroker.createStroke(path->path.translated(kPixelCentre, kPixelCentre));
+    graphics->painter.fillPath(outline, pen->pen.brush());
     return Ok;
 }
 

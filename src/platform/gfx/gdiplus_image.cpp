@@ -30,7 +30,7 @@ GpStatus GdipCreateBitmapFromStream(IStream* stream, GpImage** image) {
     *image = nullptr;
     if (!detail::Started()) return GdiplusNotInitialized;
     if (stream == nullptr) return InvalidParameter;
-    if (detail::TakeFault(testing::Fault::DecodeImage)) return OutOfMemory;
+    if (detail::TakeFault(probe::Fault::DecodeImage)) return OutOfMemory;
 
     const HGLOBAL block = stream->Block();
     const std::size_t size = GlobalSize(block);

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "platform/gfx/gdiplus.h"
-#include "platform/gfx/gfx_testing.h"
+#include "platform/gfx/gfx_probe.h"
 
 namespace gfx {
 
@@ -58,7 +58,7 @@ int RemoveWindowContext(wm::HWND window, HDC dc);
 void UseSurface(HBITMAP surface, int delta);
 
 bool BlockExists(HGLOBAL block);
-bool TakeFault(testing::Fault fault);
+bool TakeFault(probe::Fault fault);
 bool Started();
 
 struct Counters {
@@ -68,7 +68,7 @@ struct Counters {
 };
 Counters& Count();
 
-testing::Picture ToPicture(const QImage& image);
+probe::Picture ToPicture(const QImage& image);
 void RecordLayered(wm::HWND window, const QImage& image);
 
 }  // namespace detail

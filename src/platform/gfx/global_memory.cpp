@@ -31,7 +31,7 @@ HGLOBAL nextHandle = 0x10000;
 }  // namespace
 
 HGLOBAL GlobalAlloc(std::uint32_t /*flags*/, std::size_t bytes) {
-    if (detail::TakeFault(testing::Fault::GlobalAlloc)) return 0;
+    if (detail::TakeFault(probe::Fault::GlobalAlloc)) return 0;
     Block block;
     // A block of 0 bytes is valid; it still gets a distinct address.
     block.bytes.reset(new (std::nothrow) std::uint8_t[bytes == 0 ? 1 : bytes]);
@@ -46,7 +46,7 @@ HGLOBAL GlobalAlloc(std::uint32_t /*flags*/, std::size_t bytes) {
 }
 
 void* GlobalLock(HGLOBAL handle) {
-    if (detail::TakeFault(testing::Fault::GlobalLock)) return nullptr;
+    if (detail::TakeFault(probe::Fault::GlobalLock)) return nullptr;
     std::lock_guard guard(Lock());
     auto it = Blocks().find(handle);
     if (it == Blocks().end()) return nullptr;

@@ -39,7 +39,7 @@ private:
 HRESULT CreateStreamOnHGlobal(HGLOBAL block, int deleteOnRelease, IStream** stream) {
     if (stream == nullptr) return E_INVALIDARG;
     *stream = nullptr;
-    if (detail::TakeFault(testing::Fault::CreateStream)) return E_OUTOFMEMORY;
+    if (detail::TakeFault(probe::Fault::CreateStream)) return E_OUTOFMEMORY;
     if (!detail::BlockExists(block)) return E_INVALIDARG;
     *stream = new (std::nothrow) BlockStream(block, deleteOnRelease != 0);
     return *stream ? S_OK : E_OUTOFMEMORY;

@@ -1,4 +1,4 @@
-#include "platform/gfx/gfx_testing.h"
+#include "platform/gfx/gfx_probe.h"
 
 #include <map>
 #include <mutex>
@@ -13,8 +13,8 @@ std::mutex& Lock() {
     return mutex;
 }
 
-std::map<testing::Fault, int>& Pending() {
-    static std::map<testing::Fault, int> pending;
+std::map<probe::Fault, int>& Pending() {
+    static std::map<probe::Fault, int> pending;
     return pending;
 }
 
@@ -37,7 +37,7 @@ detail::Counters& detail::Count() {
     return counters;
 }
 
-bool detail::TakeFault(testing::Fault fault) {
+bool detail::TakeFault(probe::Fault fault) {
     std::lock_guard guard(Lock());
     auto it = Pending().find(fault);
     if (it == Pending().end() || it->second == 0) return false;
@@ -45,8 +45,8 @@ bool detail::TakeFault(testing::Fault fault) {
     return true;
 }
 
-testing::Picture detail::ToPicture(const QImage& image) {
-    testing::Picture picture;
+probe::Picture detail::ToPicture(const QImage& image) {
+    probe::Picture picture;
     if (image.isNull()) return picture;
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     picture.width = argb.width();
@@ -67,7 +67,7 @@ void detail::RecordLayered(wm::HWND window, const QImage& image) {
     ++r.updates;
 }
 
-namespace testing {
+namespace probe {
 
 void FailNext(Fault fault) {
     std::lock_guard guard(Lock());
@@ -113,5 +113,5 @@ int LayeredUpdates(wm::HWND window) {
     return it == Layered().end() ? 0 : it->second.updates;
 }
 
-}  // namespace testing
+}  // namespace probe
 }  // namespace gfx

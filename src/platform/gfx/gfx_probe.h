@@ -6,7 +6,7 @@
 
 #include "platform/gfx/gdi.h"
 
-namespace gfx::testing {
+namespace gfx::probe {
 
 // Operations that can be made to fail once.
 enum class Fault { GlobalAlloc, CreateStream, GlobalLock, DecodeImage };
@@ -58,4 +58,4 @@ void RecordLayeredPictures(bool on);
 Picture LastLayeredPicture(wm::HWND window);  // empty when none was recorded
 int LayeredUpdates(wm::HWND window);          // updates recorded for the window
 
-}  // namespace gfx::testing
+}  // namespace gfx::probe
