@@ -1,0 +1,14 @@
+#pragma once
+// Start-up of the form runtime and the program's own entry.
+
+namespace form {
+
+// The process entry: keeps the arguments for the application object, calls programMain on this (the
+// UI) thread and, when it returns, ends the program in order with its result as the exit code.
+[[noreturn]] void RunProgram(int argc, char** argv, int (*programMain)());
+
+// Makes the runtime ready: the application object on this thread, the current folder set to the
+// folder that holds the program's file, SIGPIPE ignored. Calling it again does nothing.
+void StartFormRuntime();
+
+}  // namespace form
