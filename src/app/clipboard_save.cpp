@@ -1,0 +1,4 @@
+#include "app/clipboard_save.h"
+
+void OnCopyClick() {}
+void OnSaveClick() {}

@@ -1,0 +1,4 @@
+#include "app/page_display.h"
+
+void OnPrevPageClick() {}
+void OnNextPageClick() {}
