@@ -33,17 +33,24 @@ WindowWidget::WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered)
     }
 }
 
+WindowWidget::~WindowWidget() {
+    if (handle_ != 0) {
+        deleting_ = true;
+        DestroyWindow(handle_);
+    }
+}
+
 void WindowWidget::Retire() {
     handle_ = 0;
     retired_ = true;
     QWidget::setVisible(false);
-    if (busy_ == 0) {
+    if (busy_ == 0 && !deleting_) {
         deleteLater();
     }
 }
 
 void WindowWidget::EndMessage() {
-    if (--busy_ == 0 && retired_) {
+    if (--busy_ == 0 && retired_ && !deleting_) {
         deleteLater();
     }
 }
@@ -122,13 +129,18 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void WindowWidget::SetPicture(const QImage& image) {
-    if (SamePixels(image, picture_)) {
+    const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (SamePixels(source, picture_)) {
         return;  // the mask and the picture stay as they are
     }
-    // A deep copy: the caller may free its surface as soon as this returns.
-    picture_ = image.format() == QImage::Format_ARGB32_Premultiplied
-                   ? image.copy()
-                   : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A copy of our own: the caller may free its surface as soon as this returns.
+    if (source.size() == picture_.size() && source.bytesPerLine() == picture_.bytesPerLine()) {
+        std::memcpy(picture_.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    } else {
+        picture_ = source.copy();
+    }
     const QRegion opaque = OpaqueRegion(picture_);
     const QRegion mask = opaque.isEmpty() ? kNothing : opaque;
     if (mask != QWidget::mask()) {
