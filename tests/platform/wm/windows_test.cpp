@@ -352,6 +352,16 @@ TEST_F(WmWindows, DestroySendsDestroyAndForgetsTheWindow) {
     EXPECT_FALSE(IsWindowVisible(window));
 }
 
+TEST_F(WmWindows, DeletingTheWidgetDestroysTheWindow) {
+    const HWND owner = Create(0, WS_POPUP | WS_VISIBLE, 0, 0, 40, 40);
+    const HWND owned = Create(0, WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, owner);
+    Log().clear();
+    delete WidgetOf(owner);
+    EXPECT_FALSE(IsWindow(owner));
+    EXPECT_FALSE(IsWindow(owned));
+    EXPECT_EQ(Logged({WM_DESTROY}).size(), 2u);
+}
+
 // --- posting ------------------------------------------------------------------------------------
 
 TEST_F(WmWindows, PostedMessagesArriveLaterOnTheUiThread) {
@@ -376,6 +386,23 @@ TEST_F(WmWindows, PostedMessagesArriveLaterOnTheUiThread) {
         EXPECT_EQ(got[i].wParam, WPARAM(i));
         EXPECT_EQ(got[i].window, window);
     }
+    DestroyWindow(window);
+}
+
+TEST_F(WmWindows, SendingFromAnotherThreadRunsTheProcedureOnTheUiThread) {
+    const HWND window = Create(0, WS_POPUP, 0, 0, 10, 10);
+    SetWindowLongPtrA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AnsweringProc));
+    std::atomic<LRESULT> answer{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = SendMessageA(window, WM_USER, 21, 0);
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents();
+    }
+    worker.join();
+    EXPECT_EQ(answer, 42);
     DestroyWindow(window);
 }
 
