@@ -1,0 +1,69 @@
+// The real program start with one way to end, chosen by the first argument. Message boxes are answered
+// at once and written to standard output; so is a line from an exit routine registered after
+// FreeGlobals, which shows whether the exit routines ran.
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "app/program_main.h"
+#include "app/window_templates.h"
+#include "platform/codepage/codepage.h"
+#include "platform/form/exit.h"
+#include "platform/form/fatal_report.h"
+#include "platform/form/message_box.h"
+#include "platform/form/startup.h"
+#include "platform/form/windows.h"
+
+namespace {
+
+const char* scenario = "";
+void* volatile kept = nullptr;
+
+void SayExitRoutinesRan() { std::printf("exit routines ran\n"); }
+
+std::string Visible(const Text& text) {
+    std::string shown = codepage::Cp936ToUtf8(text);
+    for (std::size_t at = 0; (at = shown.find("\r\n", at)) != std::string::npos;) shown.replace(at, 2, "|");
+    return shown;
+}
+
+void Act() {
+    form::RegisterExitRoutine(&SayExitRoutinesRan);
+    const std::string what = scenario;
+    if (what == "close") {
+        form::DestroyWindowLater(form::LoadedWindowId(MainWindowTemplate()));
+    } else if (what == "exit") {
+        form::ExitProgram(7);
+    } else if (what == "fatal") {
+        form::FatalError(3, "boom");
+    } else if (what == "fatal-worker") {
+        std::thread([] { form::FatalError(0, "from a worker"); }).detach();
+    } else if (what == "allocation") {
+        kept = new char[static_cast<std::size_t>(1) << 62];
+    }
+}
+
+int ChildMain() {
+    form::StartFormRuntime();
+    form::SetMessageBoxHook([](const form::MessageBoxCall& box) {
+        std::printf("box [%s] style %#x: %s\n", Visible(box.caption).c_str(), box.style, Visible(box.text).c_str());
+        std::fflush(stdout);
+        return form::IDOK;
+    });
+    if (std::strcmp(scenario, "no-start-window") == 0) {
+        form::LoadStartWindow(nullptr);
+        return 0;
+    }
+    QTimer::singleShot(0, &Act);
+    return ProgramMain();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) scenario = argv[1];
+    form::RunProgram(argc, argv, &ChildMain);
+}

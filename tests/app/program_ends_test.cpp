@@ -1,0 +1,49 @@
+// The three ends of the program, each in a child process: the normal end after the last window has
+// closed, the orderly exit with a code, and the fatal report.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string output;
+};
+
+Outcome RunChild(const std::string& scenario) {
+    Outcome outcome;
+    const std::string command = std::string(PROGRAM_ENDS_CHILD) + " " + scenario;
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return outcome;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, child)) outcome.output += buffer;
+    const int status = pclose(child);
+    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+TEST(ProgramEnds, ExitCodesAndExitRoutines) {
+    const struct {
+        const char* scenario;
+        int code;
+        std::string output;
+    } cases[] = {
+        {"close", 0, "exit routines ran\n"},
+        {"exit", 7, "exit routines ran\n"},
+        {"fatal", 255, "box [错误] style 0x2010: 运行时出错!||错误代码：3||错误信息：boom|\n"},
+        {"fatal-worker", 255, "box [错误] style 0x2010: 运行时出错!||错误信息：from a worker|\n"},
+        {"allocation", 255, "box [错误] style 0x2010: 运行时出错!||错误信息：分配 4611686018427387904 字节内存失败!|\n"},
+        {"no-start-window", 255, "box [错误] style 0x2010: 运行时出错!||错误信息：载入启动窗口失败|\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = RunChild(c.scenario);
+        EXPECT_EQ(outcome.code, c.code) << c.scenario;
+        EXPECT_EQ(outcome.output, c.output) << c.scenario;
+    }
+}
+
+}  // namespace
