@@ -117,13 +117,18 @@ TEST_F(FormWindowsTest, MessageLoopEndsWhenTheLastWindowIsGone) {
     const int first = form::LoadStartWindow(&Start());
     const int second = form::LoadStartWindow(&Start());
     EXPECT_EQ(form::LoadedWindowId(Start()), second);
-    QTimer::singleShot(10, [first] { form::DestroyWindowLater(first); });
-    QTimer::singleShot(30, [second] {
-        events.push_back("one left: " + std::to_string(form::LiveWindowCount()));
+    QTimer::singleShot(0, [first] { form::DestroyWindowLater(first); });
+    // Once the first is gone the loop still runs; then the second goes too.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (form::LiveWindowCount() != 1) return;
+        events.push_back("one left");
+        watch.stop();
         form::DestroyWindowLater(second);
     });
+    watch.start(1);
     form::RunMessageLoop();
-    EXPECT_EQ(events.back(), "one left: 1");
+    EXPECT_EQ(events.back(), "one left");
     EXPECT_EQ(form::LiveWindowCount(), 0);
     EXPECT_EQ(kit::FindControl({second, 4}), nullptr);
 }
