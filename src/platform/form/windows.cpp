@@ -14,6 +14,7 @@
 #include "platform/kit/control_factory.h"
 #include "platform/kit/control_registry.h"
 #include "platform/kit/frame.h"
+#include "platform/kit/ui_thread.h"
 #include "platform/wm/wm.h"
 #include "platform/wm/wm_qt.h"
 
@@ -183,15 +184,17 @@ void RunMessageLoop() {
 
 int LoadedWindowId(const WindowTemplate& window) {
     int newest = 0;
-    for (const auto& [handle, loaded] : windows) {
-        if (loaded.source == &window && loaded.id > newest) newest = loaded.id;
-    }
+    kit::RunOnUiThread([&] {
+        for (const auto& [handle, loaded] : windows) {
+            if (loaded.source == &window && loaded.id > newest) newest = loaded.id;
+        }
+    });
     return newest;
 }
 
 WindowHandle WindowHandleOf(int windowId) {
     WindowHandle handle = 0;
-    FindById(windowId, &handle);
+    kit::RunOnUiThread([&] { FindById(windowId, &handle); });
     return handle;
 }
 
@@ -199,7 +202,11 @@ void DestroyWindowLater(int windowId) {
     if (const WindowHandle handle = WindowHandleOf(windowId)) wm::PostMessageA(handle, wm::WM_CLOSE, 0, 0);
 }
 
-int LiveWindowCount() { return static_cast<int>(windows.size()); }
+int LiveWindowCount() {
+    int count = 0;
+    kit::RunOnUiThread([&] { count = static_cast<int>(windows.size()); });
+    return count;
+}
 
 void SetDialogHook(std::function<void(int windowId)> hook) { DialogHook() = std::move(hook); }
 

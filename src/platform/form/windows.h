@@ -1,6 +1,7 @@
 #pragma once
 // Loading windows from templates, the message loop, and the windows' life. Every loaded window gets its
-// own window id; its controls keep their template ids. UI thread only, unless said otherwise.
+// own window id; its controls keep their template ids. UI thread only, except the look-ups, which other
+// threads may use too (they are answered on the UI thread).
 #include <functional>
 
 #include "base/window_ref.h"

@@ -40,13 +40,13 @@ struct ControlSpec {
     int top = 0;
     int width = 0;
     int height = 0;
-    std::optional<Text> caption;  // omitted: the kit's default (frames) or none
+    std::optional<Text> caption{};  // omitted: the kit's default (frames) or none
     bool visible = true;
     bool disabled = false;
-    std::optional<FontSpec> font;
+    std::optional<FontSpec> font{};
     TextColour colour = TextColour::Default;
     TextAlign align = TextAlign::Left;
-    ByteBuffer picture;
+    ByteBuffer picture{};
     int displayMode = kPictureAtOwnSize;
     bool animate = false;
     bool skinned = true;      // picture boxes: draw the kit's panel behind the picture

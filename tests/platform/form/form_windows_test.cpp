@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
@@ -17,6 +18,7 @@
 #include "platform/form/windows.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/control_registry.h"
+#include "platform/kit/frame.h"
 #include "platform/wm/wm.h"
 #include "platform/wm/wm_qt.h"
 
@@ -150,6 +152,28 @@ TEST_F(FormWindowsTest, ModalDialogDisablesTheOtherWindowsAndKeepsDispatching) {
     EXPECT_EQ(events, (std::vector<std::string>{"created while hidden", "created while hidden", "dialog shown"}));
     EXPECT_EQ(form::LoadedWindowId(Dialog()), 0);
     EXPECT_TRUE(wm::IsWindowEnabled(mainHandle));
+}
+
+TEST_F(FormWindowsTest, FrameCaptionButtonsMinimiseAndClose) {
+    const int id = form::LoadStartWindow(&Start());
+    const WindowHandle handle = form::WindowHandleOf(id);
+    auto* frame = static_cast<kit::Frame*>(kit::FindControl({id, 1}));
+    auto click = [&](kit::Frame::Part part) {
+        const QPointF at = QRectF(frame->PartRect(part)).center();
+        QMouseEvent down(QEvent::MouseButtonPress, at, frame->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, frame->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(frame, &down);
+        QApplication::sendEvent(frame, &up);
+    };
+    click(kit::Frame::Part::Minimise);
+    EXPECT_TRUE(wm::IsIconic(handle));
+    wm::ShowWindow(handle, wm::SW_RESTORE);
+    click(kit::Frame::Part::Close);
+    EXPECT_EQ(form::WindowHandleOf(id), handle);  // the close is posted
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form::WindowHandleOf(id), 0u);
 }
 
 TEST_F(FormWindowsTest, MessageBoxesAreTaskModalAndCaptionedByDefault) {
