@@ -66,6 +66,19 @@ TEST(TextOps, FindFollowsItsRegionAndCharacterRules) {
         {"a\xB0", "\xB0", none, none, false, 2},   // an incomplete character at the end is still tested
         {"\xB0\xC1", "\xB0\xE1", none, 1, false, -1},  // two-byte characters compare exactly
         {"abc", "abcd", none, none, false, -1},
+        {"\xB0" "A", "\xB0" "a", none, 1, false, -1},  // a second byte compares exactly, letter or not
+        {"\xB0" "A", "\xB0" "A", none, 1, false, 1},
+        {"\xB0" "aA", "a", none, 1, false, 3},         // the second byte is stepped over, then 'A' matches
+        {"ABC", "b", none, -1, false, -1},
+        {"abAB", "ab", none, 1, true, 3},
+        {"\xB0" "AA", "A", 2, none, false, 2},          // a start on a second byte makes it a candidate
+        {"abc", "", 2, none, false, 1},                 // empty sought: 1 whenever the region holds a byte
+        {"abc", "", 3, none, true, 1},
+        {"abc", "", 4, none, false, -1},
+        {"a\xB0" "c", "\xB0", 3, none, true, 2},        // the region of the first 2 bytes ends on a lead byte
+        {"\xB0", "\xB0", none, none, true, 1},
+        {"\xB0\xB0\xB0", "\xB0", none, none, true, 3},  // candidates 1 and 3; the lone last byte is tested
+        {"\xB0\xB0\xB0", "\xB0\xB0", none, none, true, 1},  // byte 2 is a second byte, never a candidate
     };
     for (const FindCase& c : cases) {
         int got = c.fromEnd ? FindTextFromEnd(c.text, c.sought, c.start, c.ignoreCase)
@@ -131,6 +144,10 @@ TEST(TextOps, ReplaceHonoursStartCountAndItsCaseFlag) {
         {"aba", "a", Text("aa"), none, none, true, "aabaa"},             // replacements are not searched again
         {"ab\xB0", "b", Text("c"), none, none, true, "ac"},               // incomplete last character dropped
         {"ab\xB0", "bx", Text("c"), none, none, true, "ab\xB0"},          // scan ends before reaching it
+        {"\xB0" "A", "\xB0" "a", Text("x"), none, none, false, "\xB0" "A"},  // two-byte characters exact
+        {"AaA", "a", Text("b"), none, none, none, "bbb"},
+        {"\xB0" "Aa", "a", Text("b"), 2, none, false, "\xB0" "bb"},  // a start may land on a second byte
+        {"aaa", "a", Text("b"), INT32_MIN, none, true, "bbb"},       // any start below 1 is the beginning
         {"<p>[&X]</p>", "[&X]", Text("C:\\d\\1.gif"), none, none, true, "<p>C:\\d\\1.gif</p>"},
     };
     for (const auto& c : cases) {
@@ -159,6 +176,11 @@ TEST(TextOps, SplitKeepsInnerEmptyElementsButNoTrailingOne) {
         {"a;b", Text(";"), 5, {"a", "b"}},
         {"\xB0;x;y", Text(";"), none, {"\xB0;x", "y"}},  // B0 3B is one character
         {"x;\xB0", Text(";"), none, {"x", "\xB0"}},
+        {"a;;b", Text(";"), none, {"a", "", "b"}},
+        {";a", Text(";"), none, {"", "a"}},
+        {"a;b;", Text(";"), 2, {"a", "b"}},
+        {"a;b;c", Text(";"), 1, {"a"}},
+        {"aXb", Text("x"), none, {"aXb"}},  // the delimiter compares exactly
         {"\xCA\xFD\xBE\xDD\xB7\xB5\xBB\xD8----a----", Text("----"), none, {"\xCA\xFD\xBE\xDD\xB7\xB5\xBB\xD8", "a"}},
     };
     for (const auto& c : cases) {
@@ -184,6 +206,11 @@ TEST(TextOps, ToIntFoldsFullWidthFormsAndWraps) {
         {"19730\xB0", 19730},
         {"4294967297", 1},
         {"2147483648", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MAX},
+        {"\xA1\xA1\xA3\xAB\xA3\xB7", 7},  // full-width space, plus sign and 7
+        {"\xA3\xA0" "5", 0},                // A3 A0 is no full-width form and stays
+        {"\xB0" "5", 0},                     // B0 35 is one character, not a digit
     };
     for (const auto& c : cases) EXPECT_EQ(ToInt(Text(c.text)), c.expected) << c.text;
     EXPECT_EQ(ToInt(2.9), 2);
