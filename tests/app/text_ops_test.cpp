@@ -2,13 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <thread>
+
+#include "platform/timer/tick_count.h"
 
 namespace {
 
 const std::nullopt_t none = std::nullopt;
 
 std::vector<Text> Items(const TextList& list) { return list.items; }
+
+constexpr std::uint32_t kMultiplier = 214013u;
+constexpr std::uint32_t kIncrement = 2531011u;
+
+int Draw() { return RandomInRange(0, 32767); }
+
+constexpr std::uint32_t kLow31 = 0x7FFFFFFF;
+
+// Draws four numbers and works out the generator state they came from, which is the seed when the calling
+// thread was seeded just before. Each draw shows bits 16..30 of the new state and bit 31 never reaches a
+// lower bit, so the state is known modulo 2^31: the low 31 bits are returned.
+std::optional<std::uint32_t> StateBehindNextDraws() {
+    int d[4];
+    for (int& x : d) x = Draw();
+    std::optional<std::uint32_t> found;
+    for (std::uint32_t unknown = 0; unknown < (1u << 16); ++unknown) {
+        std::uint32_t x = (static_cast<std::uint32_t>(d[0]) << 16) | unknown;
+        std::uint32_t next = x;
+        bool fits = true;
+        for (int i = 1; i < 4 && fits; ++i) {
+            next = next * kMultiplier + kIncrement;
+            fits = static_cast<int>((next >> 16) & 0x7FFF) == d[i];
+        }
+        if (!fits) continue;
+        if (found) return std::nullopt;  // not unique
+        found = x;
+    }
+    if (!found) return std::nullopt;
+    std::uint32_t inverse = kMultiplier;  // Newton's iteration for the inverse modulo 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2u - kMultiplier * inverse;
+    return ((*found - kIncrement) * inverse) & kLow31;
+}
 
 }  // namespace
 
@@ -284,6 +320,55 @@ TEST(TextOps, RandomGeneratorIsPerThreadAndIncludesBothEnds) {
     SeedRandom();
     int second = RandomInRange();
     EXPECT_NE(first, second);
+}
+
+TEST(TextOps, RandomDrawsFollowTheGeneratorAndTheirRange) {
+    SeedRandom(1);
+    EXPECT_EQ(RandomInRange(), 41);  // omitted bounds are 0 and 0x7FFFFFFF
+    EXPECT_EQ(RandomInRange(), 18467);
+    EXPECT_EQ(RandomInRange(), 6334);
+    SeedRandom(1);
+    EXPECT_EQ(RandomInRange(5555, 8888), 5555 + 41);
+    SeedRandom(1);
+    EXPECT_EQ(RandomInRange(none, 100), 41);
+    EXPECT_EQ(RandomInRange(INT32_MAX, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(RandomInRange(INT32_MIN, 0), 0);  // both bounds count as 0: no draw
+    EXPECT_EQ(RandomInRange(0, 100), 18467 % 101);
+    SeedRandom(-1);  // the seed is taken as its 32 bits
+    EXPECT_EQ(RandomInRange(0, 32767), static_cast<int>(((0xFFFFFFFFu * kMultiplier + kIncrement) >> 16) & 0x7FFF));
+    // A range wider than 32768 values reaches only its lowest 32768.
+    SeedRandom(3);
+    for (int i = 0; i < 2000; ++i) {
+        int r = RandomInRange(100000, 200000);
+        ASSERT_GE(r, 100000);
+        ASSERT_LT(r, 100000 + 32768);
+    }
+}
+
+TEST(TextOps, SeedingWithoutSeedAddsTheTickAndAGrowingCounter) {
+    bool checkedSameTick = false;
+    bool checkedLaterTick = false;
+    for (int attempt = 0; attempt < 50 && !(checkedSameTick && checkedLaterTick); ++attempt) {
+        std::uint32_t tick = timer::GetTickCount();
+        SeedRandom();
+        std::optional<std::uint32_t> s1 = StateBehindNextDraws();
+        SeedRandom();
+        std::optional<std::uint32_t> s2 = StateBehindNextDraws();
+        if (!s1 || !s2 || timer::GetTickCount() != tick) continue;
+        // The same tick: the seeds differ by what the counter grew by, (seed & 0xFF) + 100.
+        EXPECT_EQ(*s2, (*s1 + (*s1 & 0xFF) + 100u) & kLow31);
+        checkedSameTick = true;
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::uint32_t later = timer::GetTickCount();
+        SeedRandom();
+        std::optional<std::uint32_t> s3 = StateBehindNextDraws();
+        if (!s3 || timer::GetTickCount() != later) continue;
+        EXPECT_EQ(*s3, (*s2 + (later - tick) + (*s2 & 0xFF) + 100u) & kLow31);
+        checkedLaterTick = true;
+    }
+    EXPECT_TRUE(checkedSameTick);
+    EXPECT_TRUE(checkedLaterTick);
 }
 
 TEST(TextOps, ListsAreNumberedFromOne) {
