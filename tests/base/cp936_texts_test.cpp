@@ -21,7 +21,7 @@
 namespace {
 int checked = 0;
 
-void Check(const char* name, const std::string& bytes, const char* readable) {
+[[maybe_unused]] void Check(const char* name, const std::string& bytes, const char* readable) {
     ++checked;
     EXPECT_EQ(bytes, codepage::Utf8ToCp936(readable)) << name << " should read " << readable;
 }

@@ -102,8 +102,7 @@ std::u16string ComposeMarks(const char16_t* in, int n) {
         }
         char16_t units[2];
         int length = 0;
-        UBool error = false;
-        U16_APPEND(units, length, 2, base, error);
+        U16_APPEND_UNSAFE(units, length, base);
         out.append(units, static_cast<size_t>(length));
     }
     return out;
