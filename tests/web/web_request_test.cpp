@@ -199,6 +199,13 @@ TEST(WebRequest, FollowedRedirectsEndAtTheTarget) {
     EXPECT_EQ(AsText(WebRequest(peer.Url("/old"), std::nullopt, std::nullopt, nullptr, nullptr, nullptr, &redirect)),
               "new body");
     EXPECT_EQ(redirect.substr(0, 17), "HTTP/1.1 200 OK\r\n");
+
+    // An http URL may be sent on to https (the plain peer standing there cannot speak TLS, so nothing comes).
+    HttpPeer plain;
+    peer.Answer(Reply::Redirect(302, "https://" + plain.HostPort() + "/"));
+    EXPECT_TRUE(WebRequest(peer.Url("/x")).empty());
+    EXPECT_EQ(AsText(WebRequest(peer.Url("/x"), std::nullopt, std::nullopt, nullptr, nullptr, nullptr, nullptr, true)),
+              "moved");
 }
 
 TEST(WebRequest, SetCookieLinesAreMergedIntoTheCookieText) {

@@ -90,8 +90,7 @@ int StatusOf(std::string_view statusLine) {
 
 std::optional<std::string> LocationOf(const std::vector<std::string>& lines) {
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> one{lines[i]};
-        if (!HasHeader(one, "Location")) continue;
+        if (!NamesHeader(lines[i], "Location")) continue;
         std::string_view value = std::string_view(lines[i]).substr(lines[i].find(':') + 1);
         while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);

@@ -20,6 +20,10 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+bool NamesHeader(std::string_view line, std::string_view name) {
+    return line.find(':') != std::string_view::npos && SameName(NameOf(line), name);
+}
+
 std::vector<std::string> HeaderLines(std::string_view text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -36,14 +40,14 @@ std::vector<std::string> HeaderLines(std::string_view text) {
 }
 
 bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return SameName(NameOf(l), name); });
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return NamesHeader(l, name); });
 }
 
 std::vector<std::string> WithoutHeaders(const std::vector<std::string>& lines,
                                         const std::vector<std::string_view>& names) {
     std::vector<std::string> kept;
     for (const std::string& line : lines) {
-        bool named = std::any_of(names.begin(), names.end(), [&](std::string_view n) { return SameName(NameOf(line), n); });
+        bool named = std::any_of(names.begin(), names.end(), [&](std::string_view n) { return NamesHeader(line, n); });
         if (!named) kept.push_back(line);
     }
     return kept;

@@ -10,6 +10,9 @@ namespace inet {
 // carry a line break onto the wire; empty lines and lines without a name and ":" are left out.
 std::vector<std::string> HeaderLines(std::string_view text);
 
+// Whether the line names the header (letter case does not matter).
+bool NamesHeader(std::string_view line, std::string_view name);
+
 // Whether some line names the header (letter case does not matter).
 bool HasHeader(const std::vector<std::string>& lines, std::string_view name);
 

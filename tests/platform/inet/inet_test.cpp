@@ -185,6 +185,7 @@ TEST(Inet, RawHeadersAreTheFinalResponsesLinesEachEndedByCrLf) {
     HttpPeer peer;
     Reply reply = Reply::Status("HTTP/1.1 404 Not Found", "missing");
     reply.headers = {"Set-Cookie: a=1; Path=/", "Set-Cookie: b=2;", "X-Odd:  spaced  "};
+    reply.statusLine = "HTTP/1.1 100 Continue\r\nX-Interim: 1\r\n\r\n" + reply.statusLine;
     peer.Answer(reply);
     Outcome out = Perform(To(peer));
     EXPECT_EQ(out.body, "missing");
@@ -238,6 +239,12 @@ TEST(Inet, FollowsRedirectsUnlessTold) {
     Outcome kept = Perform(call);
     EXPECT_EQ(kept.body, "moved");
     EXPECT_NE(kept.raw.find("Location: /new?x=1\r\n"), std::string::npos);
+
+    // A server that redirects forever gets a limited number of tries; its last redirect is the answer.
+    HttpPeer loop;
+    loop.Answer(Reply::Redirect(307, "/again"));
+    EXPECT_EQ(Perform(To(loop)).body, "moved");
+    EXPECT_LE(loop.Requests().size(), 30u);
 }
 
 TEST(Inet, RedirectsKeepOrDropTheMethodAsBrowsersDo) {
@@ -354,6 +361,12 @@ TEST(Inet, FailedSendsLeaveNothingToReadOrQuery) {
     EXPECT_EQ(out.body, "");
     EXPECT_FALSE(out.readEndedCleanly);
     EXPECT_FALSE(out.queried);
+
+    HttpPeer garbage;
+    garbage.Answer(Reply::Status("SSH-2.0-OpenSSH", "x"));
+    Outcome nonsense = Perform(To(garbage));
+    EXPECT_FALSE(nonsense.sent);
+    EXPECT_FALSE(nonsense.queried);
 
     HttpPeer silent;
     Reply nothing;
