@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "tls_identity.h"
 
 namespace peers {
 namespace {
@@ -38,15 +41,49 @@ std::string Word(const std::string& line, int index) {
     return line.substr(start, line.find(' ', start) - start);
 }
 
-bool SendAll(int socket, const std::string& data) {
-    size_t sent = 0;
-    while (sent < data.size()) {
-        ssize_t n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
+// One accepted connection, plain or under TLS.
+class Channel {
+public:
+    explicit Channel(int socket) : socket_(socket) {}
+    ~Channel() {
+        if (ssl_) SSL_free(ssl_);
+        ::close(socket_);
     }
-    return true;
-}
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+
+    bool StartTls(SSL_CTX* context) {
+        timeval limit{5, 0};  // a client that stalls mid-handshake cannot hold the peer
+        ::setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        ::setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        if (!context || !(ssl_ = SSL_new(context))) return false;
+        SSL_set_fd(ssl_, socket_);
+        return SSL_accept(ssl_) == 1;
+    }
+    int Socket() const { return socket_; }
+    bool Buffered() const { return ssl_ && SSL_pending(ssl_) > 0; }
+    long Read(char* buffer, size_t size) {
+        return ssl_ ? SSL_read(ssl_, buffer, static_cast<int>(size)) : ::recv(socket_, buffer, size, 0);
+    }
+    bool Write(const std::string& data) {
+        size_t sent = 0;
+        while (sent < data.size()) {
+            long n = ssl_ ? SSL_write(ssl_, data.data() + sent, static_cast<int>(data.size() - sent))
+                          : ::send(socket_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<size_t>(n);
+        }
+        return true;
+    }
+    void EndWriting() {
+        if (ssl_) SSL_shutdown(ssl_);
+        ::shutdown(socket_, SHUT_WR);
+    }
+
+private:
+    int socket_;
+    SSL* ssl_ = nullptr;
+};
 
 bool HasHeader(const std::vector<std::string>& headers, const std::string& name) {
     return std::any_of(headers.begin(), headers.end(), [&](const std::string& h) {
@@ -95,7 +132,7 @@ Reply Reply::Redirect(int status, std::string location) {
     return r;
 }
 
-HttpPeer::HttpPeer() {
+HttpPeer::HttpPeer(Transport transport) : transport_(transport) {
     script_ = [](const RecordedRequest&) { return Reply{}; };
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int on = 1;
@@ -132,7 +169,9 @@ HttpPeer::~HttpPeer() {
 
 std::string HttpPeer::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
 
-std::string HttpPeer::Url(const std::string& path) const { return "http://" + HostPort() + path; }
+std::string HttpPeer::Url(const std::string& path) const {
+    return (transport_ == Transport::Tls ? "https://" : "http://") + HostPort() + path;
+}
 
 void HttpPeer::Answer(Script script) {
     std::lock_guard lock(mutex_);
@@ -170,6 +209,8 @@ void HttpPeer::AcceptLoop() {
 }
 
 void HttpPeer::Serve(int socket) {
+    Channel channel(socket);
+    if (transport_ == Transport::Tls && !channel.StartTls(TlsServerContext())) return;
     std::string received;
     auto readMore = [&]() {
         for (;;) {
@@ -177,10 +218,10 @@ void HttpPeer::Serve(int socket) {
                 std::lock_guard lock(mutex_);
                 if (stopping_) return false;
             }
-            pollfd p{socket, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
+            pollfd p{channel.Socket(), POLLIN, 0};
+            if (!channel.Buffered() && ::poll(&p, 1, 20) <= 0) continue;
             char buffer[4096];
-            ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+            long n = channel.Read(buffer, sizeof buffer);
             if (n <= 0) return false;
             received.append(buffer, static_cast<size_t>(n));
             return true;
@@ -190,10 +231,7 @@ void HttpPeer::Serve(int socket) {
     while ((end = received.find("\r\n\r\n")) == std::string::npos) {
         // Whatever does not start like a request (a TLS hello, say) is hung up on at once.
         bool notHttp = !received.empty() && !std::isupper(static_cast<unsigned char>(received[0]));
-        if (notHttp || !readMore()) {
-            ::close(socket);
-            return;
-        }
+        if (notHttp || !readMore()) return;
     }
     RecordedRequest request;
     std::string head = received.substr(0, end);
@@ -222,7 +260,6 @@ void HttpPeer::Serve(int socket) {
     if (reply.silent) {
         std::unique_lock lock(mutex_);
         stopped_.wait(lock, [this] { return stopping_; });
-        ::close(socket);
         return;
     }
 
@@ -253,14 +290,13 @@ void HttpPeer::Serve(int socket) {
     } else {
         out += reply.body.substr(0, limit);
     }
-    SendAll(socket, out);
-    ::shutdown(socket, SHUT_WR);
+    channel.Write(out);
+    channel.EndWriting();
     // Let the client read everything before the socket goes away.
-    pollfd p{socket, POLLIN, 0};
+    pollfd p{channel.Socket(), POLLIN, 0};
     char drain[256];
-    while (::poll(&p, 1, 200) > 0 && ::recv(socket, drain, sizeof drain, 0) > 0) {
+    while (::poll(&p, 1, 200) > 0 && ::recv(channel.Socket(), drain, sizeof drain, 0) > 0) {
     }
-    ::close(socket);
 }
 
 }  // namespace peers

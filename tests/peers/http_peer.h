@@ -51,7 +51,11 @@ class HttpPeer {
 public:
     using Script = std::function<Reply(const RecordedRequest&)>;
 
-    HttpPeer();  // answers every request with an empty 200 until scripted
+    enum class Transport { Plain, Tls };
+
+    // Answers every request with an empty 200 until scripted. A TLS peer presents a self-signed
+    // certificate for 127.0.0.1, found in TlsCertificateFile (tls_identity.h).
+    explicit HttpPeer(Transport transport = Transport::Plain);
     ~HttpPeer();
     HttpPeer(const HttpPeer&) = delete;
     HttpPeer& operator=(const HttpPeer&) = delete;
@@ -59,7 +63,7 @@ public:
     int Port() const { return port_; }
     // "127.0.0.1:port"
     std::string HostPort() const;
-    // "http://127.0.0.1:port" + path
+    // "http://127.0.0.1:port" + path ("https://" for a TLS peer)
     std::string Url(const std::string& path) const;
 
     void Answer(Script script);
@@ -73,6 +77,7 @@ private:
     void AcceptLoop();
     void Serve(int socket);
 
+    Transport transport_;
     int listener_ = -1;
     int port_ = 0;
     bool stopping_ = false;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "http_peer.h"
+#include "platform/inet/inet.h"
+#include "tls_identity.h"
 
 using peers::HttpPeer;
 using peers::RecordedRequest;
@@ -281,9 +283,17 @@ TEST(WebRequest, AFailedSendStillCompletesTheVariables) {
     EXPECT_EQ(newCookies, "");
     EXPECT_EQ(cookies, "a=1; b=2");
 
-    // TLS for an https URL in any letter case: the plain peer cannot answer it.
-    HttpPeer plain;
-    EXPECT_TRUE(WebRequest("HTTPS://" + plain.HostPort() + "/").empty());
+}
+
+TEST(WebRequest, HttpsUrlsInAnyLetterCaseUseTls) {
+    HttpPeer peer(HttpPeer::Transport::Tls);
+    peer.Answer(Reply::Ok("over tls"));
+    inet::SetCertificateAuthorities(peers::TlsCertificateFile().c_str());
+    EXPECT_EQ(AsText(WebRequest(peer.Url("/a"))), "over tls");
+    EXPECT_EQ(AsText(WebRequest("HTTPS://" + peer.HostPort() + "/b")), "over tls");
+    inet::SetCertificateAuthorities(nullptr);
+    EXPECT_EQ(peer.Requests().size(), 2u);
+    EXPECT_EQ(peer.Requests().back().Header("Referer"), "HTTPS://" + peer.HostPort() + "/b");
 }
 
 TEST(WebRequest, ARequestThatCannotBeOpenedLeavesTheVariablesAlone) {

@@ -241,6 +241,8 @@ TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, i
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectSeconds));
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds));
+        if (!request.certificateAuthorities.empty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, request.certificateAuthorities.c_str());
 
         std::optional<std::string> proxy = request.proxies ? request.proxies->For(url.scheme, url.host) : std::nullopt;
         if (proxy && proxy->empty()) {

@@ -19,6 +19,7 @@ struct TransferRequest {
     bool followRedirects = true;
     bool allowHttpToHttps = false;
     const ProxyList* proxies = nullptr;    // null: direct
+    std::string certificateAuthorities;    // a PEM file; empty: the system's bundle
 };
 
 struct TransferResult {

@@ -85,6 +85,8 @@ Registry& Handles() {
 thread_local std::uint32_t lastError = 0;
 std::atomic<int> connectTimeout{30};
 std::atomic<int> stallTimeout{60};
+std::mutex authoritiesMutex;
+std::string authorities;
 
 template <class T>
 T Fail(std::uint32_t error, T value) {
@@ -200,6 +202,10 @@ bool HttpSendRequestA(HINTERNET handle, const char* headers, std::uint32_t heade
     transfer.followRedirects = !(request->flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
     transfer.allowHttpToHttps = request->flags & INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
     transfer.proxies = session.proxies ? &*session.proxies : nullptr;
+    {
+        std::lock_guard lock(authoritiesMutex);
+        transfer.certificateAuthorities = authorities;
+    }
 
     std::lock_guard lock(request->mutex);
     request->response = RunTransfer(transfer, connectTimeout.load(), stallTimeout.load());
@@ -254,6 +260,11 @@ bool InternetCloseHandle(HINTERNET handle) {
 }
 
 std::uint32_t GetLastError() { return lastError; }
+
+void SetCertificateAuthorities(const char* pemFile) {
+    std::lock_guard lock(authoritiesMutex);
+    authorities = pemFile ? pemFile : "";
+}
 
 void SetTimeouts(int connectSeconds, int stallSeconds) {
     connectTimeout = connectSeconds;

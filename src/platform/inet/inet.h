@@ -83,6 +83,10 @@ bool InternetCloseHandle(HINTERNET handle);
 
 std::uint32_t GetLastError();
 
+// Trust the certificate authorities in a PEM file in place of the system's bundle; null restores the
+// bundle. Tests use it for their own TLS peers.
+void SetCertificateAuthorities(const char* pemFile);
+
 // Seconds allowed for connecting and for a transfer that delivers nothing; 30 and 60 unless set.
 void SetTimeouts(int connectSeconds, int stallSeconds);
 

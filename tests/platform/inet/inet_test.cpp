@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "http_peer.h"
+#include "tls_identity.h"
 
 using namespace inet;
 using peers::HttpPeer;
@@ -275,14 +276,6 @@ TEST(Inet, RedirectsToOtherSchemesOrOtherServers) {
         EXPECT_EQ(out.body, "moved") << elsewhere;
     }
 
-    // http to https only with the flag: without it the redirect is the answer, with it the layer tries TLS
-    // (which the plain peer cannot speak, so the send fails).
-    target = "https://" + other.HostPort() + "/";
-    Call plain = To(peer);
-    plain.flags &= ~INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
-    EXPECT_EQ(Perform(plain).body, "moved");
-    EXPECT_FALSE(Perform(To(peer)).sent);
-
     // Cookies and credentials stay with the server they were given for.
     target = other.Url("/landing");
     Call call = To(peer);
@@ -296,13 +289,45 @@ TEST(Inet, RedirectsToOtherSchemesOrOtherServers) {
     EXPECT_EQ(landed.Header("Host"), other.HostPort());
 }
 
-TEST(Inet, SecureFlagSpeaksTls) {
-    HttpPeer peer;
-    Call call = To(peer);
+TEST(Inet, SecureFlagSpeaksVerifiedTls) {
+    HttpPeer peer(HttpPeer::Transport::Tls);
+    peer.Answer(Reply::Ok("secret"));
+    Call call = To(peer, "/s");
     call.flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_SECURE;
-    Outcome out = Perform(call);
-    EXPECT_FALSE(out.sent);  // the plain peer sees a TLS hello, not a request
-    EXPECT_FALSE(out.queried);
+
+    Outcome untrusted = Perform(call);  // a self-signed certificate the system does not know
+    EXPECT_FALSE(untrusted.sent);
+    EXPECT_TRUE(peer.Requests().empty());
+
+    SetCertificateAuthorities(peers::TlsCertificateFile().c_str());
+    Outcome trusted = Perform(call);
+    SetCertificateAuthorities(nullptr);
+    EXPECT_TRUE(trusted.sent);
+    EXPECT_EQ(trusted.body, "secret");
+    EXPECT_EQ(peer.Single().requestLine, "GET /s HTTP/1.1");
+}
+
+TEST(Inet, RedirectsBetweenHttpAndHttps) {
+    HttpPeer tls(HttpPeer::Transport::Tls);
+    HttpPeer plain;
+    tls.Answer([&](const peers::RecordedRequest& r) {
+        return r.Target() == "/to-http" ? Reply::Redirect(302, plain.Url("/")) : Reply::Ok("tls " + r.Target());
+    });
+    plain.Answer([&](const peers::RecordedRequest& r) {
+        return r.Target() == "/to-https" ? Reply::Redirect(302, tls.Url("/landed")) : Reply::Ok("plain");
+    });
+    SetCertificateAuthorities(peers::TlsCertificateFile().c_str());
+
+    EXPECT_EQ(Perform(To(plain, "/to-https")).body, "tls /landed");  // the flag allows it
+    Call strict = To(plain, "/to-https");
+    strict.flags &= ~INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+    EXPECT_EQ(Perform(strict).body, "moved");
+
+    Call secure = To(tls, "/to-http");
+    secure.flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_SECURE | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+    EXPECT_EQ(Perform(secure).body, "moved");  // never from https down to http
+    EXPECT_EQ(plain.Requests().size(), 2u);
+    SetCertificateAuthorities(nullptr);
 }
 
 TEST(Inet, DirectAccessIgnoresTheEnvironmentsProxy) {
