@@ -265,7 +265,7 @@ TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, i
             curl_easy_setopt(c, CURLOPT_USERAGENT, request.agent->c_str());
 
         if (body || verb == "POST") {
-            const std::string& data = body ? *body : std::string();
+            const std::string data = body.value_or(std::string());
             curl_easy_setopt(c, CURLOPT_POST, 1L);
             curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
             curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, data.c_str());
