@@ -1,0 +1,165 @@
+#include "platform/wm/window_widget.h"
+
+#include <QCloseEvent>
+#include <QPainter>
+#include <QWindow>
+#include <cstring>
+
+#include "platform/wm/opaque_region.h"
+#include "platform/wm/window_changes.h"
+#include "platform/wm/window_table.h"
+
+namespace wm {
+namespace {
+
+// A widget without a mask shows everything; this mask lies outside every window and shows nothing.
+const QRegion kNothing(-1, -1, 1, 1);
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.bytesPerLine() != b.bytesPerLine()) {
+        return false;
+    }
+    return a.isNull() || std::memcmp(a.constBits(), b.constBits(), std::size_t(a.sizeInBytes())) == 0;
+}
+
+}  // namespace
+
+WindowWidget::WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered)
+    : QWidget(nullptr, flags), handle_(handle), layered_(layered) {
+    if (layered_) {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setMask(kNothing);  // nothing shows until the first picture
+    }
+}
+
+WindowWidget::~WindowWidget() {
+    if (handle_ != 0) {
+        deleting_ = true;
+        DestroyWindow(handle_);
+    }
+}
+
+void WindowWidget::Retire() {
+    handle_ = 0;
+    retired_ = true;
+    QWidget::setVisible(false);
+    if (busy_ == 0 && !deleting_) {
+        deleteLater();
+    }
+}
+
+void WindowWidget::EndMessage() {
+    if (--busy_ == 0 && retired_ && !deleting_) {
+        deleteLater();
+    }
+}
+
+void WindowWidget::LinkOwnedWindows() {
+    const Window* self = FindWindow(handle_);
+    if (!self || !windowHandle()) {
+        return;
+    }
+    for (HWND owned : self->owned) {
+        const Window* window = FindWindow(owned);
+        if (window && window->widget && window->widget->windowHandle()) {
+            window->widget->windowHandle()->setTransientParent(windowHandle());
+        }
+    }
+    if (const Window* owner = FindWindow(self->owner); owner && owner->widget && owner->widget->windowHandle()) {
+        windowHandle()->setTransientParent(owner->widget->windowHandle());
+    }
+}
+
+void WindowWidget::setVisible(bool visible) {
+    const HWND handle = handle_;
+    if (handle != 0 && visible != isVisible()) {
+        ReportGeometry(handle);  // changes made while hidden arrive before the window shows
+        if (Window* window = FindWindow(handle)) {
+            window->reportedVisible = visible;
+        }
+        SendMessageA(handle, WM_SHOWWINDOW, visible ? 1 : 0, 0);
+        if (handle_ == 0) {
+            return;  // destroyed by its handler; the deletion waits for the event loop
+        }
+    }
+    if (visible && handle_ != 0 && !testAttribute(Qt::WA_WState_Created)) {
+        create();
+        LinkOwnedWindows();
+    }
+    QWidget::setVisible(visible);
+    if (handle_ != 0) {
+        ReportGeometry(handle_);
+    }
+}
+
+void WindowWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    ReportGeometry(handle_);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ReportGeometry(handle_);
+}
+
+void WindowWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        ReportGeometry(handle_);
+    }
+}
+
+void WindowWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ReportVisibility(handle_);
+}
+
+void WindowWidget::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    ReportVisibility(handle_);
+}
+
+void WindowWidget::closeEvent(QCloseEvent* event) {
+    // The window's procedure decides: DefWindowProcA destroys the window on WM_CLOSE.
+    event->ignore();
+    if (handle_ != 0) {
+        SendMessageA(handle_, WM_CLOSE, 0, 0);
+    }
+}
+
+void WindowWidget::SetPicture(const QImage& image) {
+    const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (SamePixels(source, picture_)) {
+        return;  // the mask and the picture stay as they are
+    }
+    // A copy of our own: the caller may free its surface as soon as this returns.
+    if (source.size() == picture_.size() && source.bytesPerLine() == picture_.bytesPerLine()) {
+        std::memcpy(picture_.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    } else {
+        picture_ = source.copy();
+    }
+    const QRegion opaque = OpaqueRegion(picture_);
+    const QRegion mask = opaque.isEmpty() ? kNothing : opaque;
+    if (mask != QWidget::mask()) {
+        setMask(mask);
+    }
+    update();
+}
+
+void WindowWidget::paintEvent(QPaintEvent* event) {
+    if (!layered_) {
+        QWidget::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), Qt::transparent);
+    if (!picture_.isNull()) {
+        painter.drawImage(0, 0, picture_);
+    }
+}
+
+}  // namespace wm
