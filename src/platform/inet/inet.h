@@ -4,9 +4,10 @@
 //
 // What the layer does for a request: it never caches, never handles cookies of its own, speaks only
 // http and https, sends the caller's header lines as given (adding only Host, the agent as User-Agent when
-// the caller gave none, and Content-Length for a body), follows redirects unless told not to (http to
-// https only with INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS, https to http never), and gives up on a server
-// that does not connect or stops sending.
+// the caller gave none, Content-Length for a body, and Proxy-Connection through a proxy), follows
+// redirects unless told not to (http to https only with INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS, https to
+// http never; cookies and credentials are not carried to another server), and gives up on a server that
+// does not connect or stops sending.
 #include <cstdint>
 
 namespace inet {
