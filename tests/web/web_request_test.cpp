@@ -126,7 +126,6 @@ TEST(WebRequest, ModesChooseVerbAndBody) {
     };
     for (const Case& c : cases) {
         ByteBuffer body = AsBytes(c.bodyIn);
-        const Text post = c.post.value_or("");
         WebRequest(peer.Url("/form"), c.mode, c.post, nullptr, nullptr, nullptr, nullptr, std::nullopt, &body);
         RecordedRequest r = peer.Requests().back();
         const std::string name = std::to_string(c.mode.value_or(0)) + "/" + c.bodyIn;
@@ -134,7 +133,6 @@ TEST(WebRequest, ModesChooseVerbAndBody) {
         EXPECT_EQ(r.body, c.sent) << name;
         EXPECT_EQ(r.Header("Content-Length").has_value(), c.method == "POST" || !c.sent.empty()) << name;
         EXPECT_EQ(AsText(body), c.bodyAfter) << name;
-        EXPECT_EQ(c.post.value_or(""), post);
     }
 }
 
@@ -291,9 +289,15 @@ TEST(WebRequest, HttpsUrlsInAnyLetterCaseUseTls) {
     inet::SetCertificateAuthorities(peers::TlsCertificateFile().c_str());
     EXPECT_EQ(AsText(WebRequest(peer.Url("/a"))), "over tls");
     EXPECT_EQ(AsText(WebRequest("HTTPS://" + peer.HostPort() + "/b")), "over tls");
+    // The proxy list names a proxy for http only: https goes direct.
+    HttpPeer proxy;
+    EXPECT_EQ(AsText(WebRequest(peer.Url("/c"), std::nullopt, std::nullopt, nullptr, nullptr, nullptr, nullptr,
+                                std::nullopt, nullptr, Text(proxy.HostPort()))),
+              "over tls");
+    EXPECT_TRUE(proxy.Requests().empty());
     inet::SetCertificateAuthorities(nullptr);
-    EXPECT_EQ(peer.Requests().size(), 2u);
-    EXPECT_EQ(peer.Requests().back().Header("Referer"), "HTTPS://" + peer.HostPort() + "/b");
+    ASSERT_EQ(peer.Requests().size(), 3u);
+    EXPECT_EQ(peer.Requests()[1].Header("Referer"), "HTTPS://" + peer.HostPort() + "/b");
 }
 
 TEST(WebRequest, ARequestThatCannotBeOpenedLeavesTheVariablesAlone) {
