@@ -86,6 +86,22 @@ struct WNDCLASSEXA {
     std::uintptr_t hIconSm = 0;
 };
 
+// What WM_CREATE's lParam points to.
+struct CREATESTRUCTA {
+    void* lpCreateParams = nullptr;
+    HINSTANCE hInstance = 0;
+    std::uintptr_t hMenu = 0;
+    HWND hwndParent = 0;
+    int cy = 0;
+    int cx = 0;
+    int y = 0;
+    int x = 0;
+    std::int32_t style = 0;
+    const char* lpszName = nullptr;
+    const char* lpszClass = nullptr;
+    std::uint32_t dwExStyle = 0;
+};
+
 // Modules and classes.
 HINSTANCE GetModuleHandleA(const char* name);  // null: the program's own module (never 0)
 int GetClassInfoExA(HINSTANCE instance, const char* className, WNDCLASSEXA* out);  // non-zero when registered

@@ -1,0 +1,53 @@
+#pragma once
+// The top-level widget behind a window: it turns what happens to the real window (moves, size and state
+// changes, showing and hiding, close requests) into messages for the window's procedure, and shows a
+// layered window's picture.
+#include <QImage>
+#include <QWidget>
+
+#include "platform/wm/wm.h"
+
+namespace wm {
+
+class WindowWidget : public QWidget {
+public:
+    WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered);
+
+    // 0 once the window has been destroyed: the widget then reports nothing and waits to be deleted.
+    HWND handle() const { return handle_; }
+    bool layered() const { return layered_; }
+
+    // Called by DestroyWindow: stop reporting, hide, and delete the widget as soon as no message of its
+    // own is being handled.
+    void Retire();
+    // Brackets the handling of one of the window's messages; a retired widget is deleted after the
+    // outermost one.
+    void BeginMessage() { ++busy_; }
+    void EndMessage();
+
+    // Links the owned windows' native windows to this one's so that they stay above it.
+    void LinkOwnedWindows();
+
+    void SetPicture(const QImage& image);
+    const QImage& picture() const { return picture_; }
+
+    void setVisible(bool visible) override;
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HWND handle_;
+    bool layered_;
+    int busy_ = 0;
+    bool retired_ = false;
+    QImage picture_;
+};
+
+}  // namespace wm
