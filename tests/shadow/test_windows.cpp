@@ -28,7 +28,7 @@ wm::HWND CreateHost(int x, int y, int width, int height, bool visible) {
         wm::RegisterClassExA(&wc);
         return "ShadowTest.Host";
     }();
-    const wm::HWND host = wm::CreateWindowExA(0, name, "host", visible ? wm::WS_VISIBLE : 0, x, y, width, height, 0,
+    const wm::HWND host = wm::CreateWindowExA(0, name, "host", wm::WS_POPUP | (visible ? wm::WS_VISIBLE : 0), x, y, width, height, 0,
                                               0, wm::GetModuleHandleA(nullptr), nullptr);
     gfxtest::ProcessEvents();
     return host;

@@ -14,7 +14,7 @@ inline constexpr wm::LRESULT kAnswer = 4242;
 wm::LRESULT HostProc(wm::HWND window, wm::UINT message, wm::WPARAM wParam, wm::LPARAM lParam);
 std::vector<wm::UINT>& HostMessages();
 
-// A top-level window of the host class with the given window rectangle.
+// A frameless top-level window of the host class with the given window rectangle.
 wm::HWND CreateHost(int x, int y, int width, int height, bool visible);
 
 // The window's rectangle as {left, top, width, height}.
