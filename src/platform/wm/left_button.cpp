@@ -12,8 +12,10 @@ namespace wm {
 
 bool IsLeftButtonDown(QWindow* window) {
 #ifdef VELMORA_HAVE_XCB
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && window) {
-        xcb_connection_t* connection = x11->connection();
+    auto* x11 = QGuiApplication::platformName() == QLatin1String("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    if (xcb_connection_t* connection = x11 ? x11->connection() : nullptr; connection && window) {
         xcb_query_pointer_reply_t* reply =
             xcb_query_pointer_reply(connection, xcb_query_pointer(connection, xcb_window_t(window->winId())), nullptr);
         if (reply) {

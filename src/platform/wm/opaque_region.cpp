@@ -1,6 +1,7 @@
 #include "platform/wm/opaque_region.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace wm {
@@ -46,8 +47,13 @@ QRegion OpaqueRegion(const QImage& image) {
     std::vector<Run> band;
     std::vector<Run> row;
     int bandTop = 0;
+    const std::size_t rowBytes = std::size_t(width) * 4;
     for (int y = 0; y < height; ++y) {
-        RowRuns(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)), width, row);
+        const uchar* line = image.constScanLine(y);
+        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), rowBytes) == 0) {
+            continue;  // the same pixels as the row above: the same runs
+        }
+        RowRuns(reinterpret_cast<const std::uint32_t*>(line), width, row);
         if (y > 0 && row == band) {
             continue;
         }

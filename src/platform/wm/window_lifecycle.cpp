@@ -59,9 +59,6 @@ HWND CreateWindowExA(std::uint32_t exStyle, const char* className, const char* w
     }
     widget->move(x, y);
     widget->resize(std::max(width, 0), std::max(height, 0));
-    if (widget->layered()) {
-        widget->SetPicture(QImage());  // nothing shows until the first picture
-    }
     if (style & WS_DISABLED) {
         widget->setEnabled(false);
     }

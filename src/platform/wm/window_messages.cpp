@@ -1,6 +1,7 @@
 // Window procedures and messages.
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include "platform/wm/system_move.h"
 #include "platform/wm/window_table.h"
@@ -40,6 +41,18 @@ LRESULT SystemCommand(HWND window, WPARAM command) {
 }  // namespace
 
 LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application && QThread::currentThread() != application->thread()) {
+        // From another thread: handled on the UI thread while the sender waits.
+        if (!IsLiveHandle(handle)) {
+            return 0;
+        }
+        LRESULT result = 0;
+        QMetaObject::invokeMethod(
+            application, [&] { result = SendMessageA(handle, message, wParam, lParam); },
+            Qt::BlockingQueuedConnection);
+        return result;
+    }
     const Window* window = FindWindow(handle);
     if (!window || !window->procedure) {
         return 0;

@@ -10,12 +10,33 @@
 #include "platform/wm/window_table.h"
 
 namespace wm {
+namespace {
+
+// A widget without a mask shows everything; this mask lies outside every window and shows nothing.
+const QRegion kNothing(-1, -1, 1, 1);
+
+bool SamePixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size() || a.format() != b.format() || a.bytesPerLine() != b.bytesPerLine()) {
+        return false;
+    }
+    return a.isNull() || std::memcmp(a.constBits(), b.constBits(), std::size_t(a.sizeInBytes())) == 0;
+}
+
+}  // namespace
 
 WindowWidget::WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered)
     : QWidget(nullptr, flags), handle_(handle), layered_(layered) {
     if (layered_) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);
+        setMask(kNothing);  // nothing shows until the first picture
+    }
+}
+
+WindowWidget::~WindowWidget() {
+    if (handle_ != 0) {
+        deleting_ = true;
+        DestroyWindow(handle_);
     }
 }
 
@@ -23,13 +44,13 @@ void WindowWidget::Retire() {
     handle_ = 0;
     retired_ = true;
     QWidget::setVisible(false);
-    if (busy_ == 0) {
+    if (busy_ == 0 && !deleting_) {
         deleteLater();
     }
 }
 
 void WindowWidget::EndMessage() {
-    if (--busy_ == 0 && retired_) {
+    if (--busy_ == 0 && retired_ && !deleting_) {
         deleteLater();
     }
 }
@@ -108,19 +129,20 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
 }
 
 void WindowWidget::SetPicture(const QImage& image) {
-    const bool same = image.size() == picture_.size() && image.format() == picture_.format() &&
-                      image.bytesPerLine() == picture_.bytesPerLine() &&
-                      std::memcmp(image.constBits(), picture_.constBits(), std::size_t(image.sizeInBytes())) == 0;
-    if (same) {
-        return;
+    const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
+                              ? image
+                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (SamePixels(source, picture_)) {
+        return;  // the mask and the picture stay as they are
     }
-    // A deep copy: the caller may free its surface as soon as this returns.
-    picture_ = image.format() == QImage::Format_ARGB32_Premultiplied
-                   ? image.copy()
-                   : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A copy of our own: the caller may free its surface as soon as this returns.
+    if (source.size() == picture_.size() && source.bytesPerLine() == picture_.bytesPerLine()) {
+        std::memcpy(picture_.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+    } else {
+        picture_ = source.copy();
+    }
     const QRegion opaque = OpaqueRegion(picture_);
-    // A widget without a mask shows everything; an empty picture must show nothing.
-    const QRegion mask = opaque.isEmpty() ? QRegion(-1, -1, 1, 1) : opaque;
+    const QRegion mask = opaque.isEmpty() ? kNothing : opaque;
     if (mask != QWidget::mask()) {
         setMask(mask);
     }

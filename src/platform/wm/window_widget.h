@@ -12,6 +12,9 @@ namespace wm {
 class WindowWidget : public QWidget {
 public:
     WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered);
+    // Deleted while its window still exists (by a caller outside the window manager): the window is
+    // destroyed with it.
+    ~WindowWidget() override;
 
     // 0 once the window has been destroyed: the widget then reports nothing and waits to be deleted.
     HWND handle() const { return handle_; }
@@ -47,6 +50,7 @@ private:
     bool layered_;
     int busy_ = 0;
     bool retired_ = false;
+    bool deleting_ = false;
     QImage picture_;
 };
 

@@ -112,7 +112,7 @@ std::uint16_t RegisterClassExA(const WNDCLASSEXA* wc);                          
 HWND CreateWindowExA(std::uint32_t exStyle, const char* className, const char* windowName, std::uint32_t style,
                      int x, int y, int width, int height, HWND parent, std::uintptr_t menu, HINSTANCE instance,
                      void* param);
-int DestroyWindow(HWND window);  // WM_DESTROY, then owned windows, then the window is gone
+int DestroyWindow(HWND window);  // owned windows first, then WM_DESTROY; then the window is gone
 int IsWindow(HWND window);
 
 // Messages and procedures.

@@ -56,7 +56,7 @@ HWND CreateOfClass(const char* className, WNDPROC proc, std::uint32_t style, voi
     if (!GetClassInfoExA(wc.hInstance, className, &found)) {
         EXPECT_NE(RegisterClassExA(&wc), 0);
     }
-    return CreateWindowExA(0, className, "t", style, 10, 20, 300, 200, 0, 0, wc.hInstance, param);
+    return CreateWindowExA(0, className, "\xCB\xA2\xD0\xC2" /* 刷新 */, style, 10, 20, 300, 200, 0, 0, wc.hInstance, param);
 }
 
 TEST_F(WmWindows, ClassesAreRegisteredOncePerModule) {
@@ -94,6 +94,7 @@ TEST_F(WmWindows, CreateSendsCreateThroughTheClassProcedureBeforeReturning) {
     EXPECT_EQ(rect.right, 310);
     EXPECT_EQ(rect.bottom, 220);
     EXPECT_TRUE(WidgetOf(window)->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(WidgetOf(window)->windowTitle(), QString::fromUtf8("刷新")) << "window names are code page 936";
     DestroyWindow(window);
 
     EXPECT_EQ(CreateOfClass("WmTest.Refusing", RefusingProc, WS_POPUP, nullptr), 0u)
@@ -352,6 +353,16 @@ TEST_F(WmWindows, DestroySendsDestroyAndForgetsTheWindow) {
     EXPECT_FALSE(IsWindowVisible(window));
 }
 
+TEST_F(WmWindows, DeletingTheWidgetDestroysTheWindow) {
+    const HWND owner = Create(0, WS_POPUP | WS_VISIBLE, 0, 0, 40, 40);
+    const HWND owned = Create(0, WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, owner);
+    Log().clear();
+    delete WidgetOf(owner);
+    EXPECT_FALSE(IsWindow(owner));
+    EXPECT_FALSE(IsWindow(owned));
+    EXPECT_EQ(Logged({WM_DESTROY}).size(), 2u);
+}
+
 // --- posting ------------------------------------------------------------------------------------
 
 TEST_F(WmWindows, PostedMessagesArriveLaterOnTheUiThread) {
@@ -376,6 +387,23 @@ TEST_F(WmWindows, PostedMessagesArriveLaterOnTheUiThread) {
         EXPECT_EQ(got[i].wParam, WPARAM(i));
         EXPECT_EQ(got[i].window, window);
     }
+    DestroyWindow(window);
+}
+
+TEST_F(WmWindows, SendingFromAnotherThreadRunsTheProcedureOnTheUiThread) {
+    const HWND window = Create(0, WS_POPUP, 0, 0, 10, 10);
+    SetWindowLongPtrA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AnsweringProc));
+    std::atomic<LRESULT> answer{0};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = SendMessageA(window, WM_USER, 21, 0);
+        done = true;
+    });
+    while (!done) {
+        QCoreApplication::processEvents();
+    }
+    worker.join();
+    EXPECT_EQ(answer, 42);
     DestroyWindow(window);
 }
 
