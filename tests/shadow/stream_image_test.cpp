@@ -159,3 +159,18 @@ TEST_F(StreamImageTest, DestroyReleasesEverythingInEveryState) {
         ExpectNothingLeft();
     }
 }
+
+TEST_F(StreamImageTest, DamagedPicturesAreRefusedWithoutHarm) {
+    StreamImage image;
+    ByteBuffer damaged = ShadowArtLargePng;
+    for (std::size_t at = 8; at < damaged.size(); at += 7) damaged[at] ^= 0x5A;
+    EXPECT_EQ(image.LoadFromBytes(damaged), 0);
+    for (std::size_t n = 0; n < ShadowArtSmallPng.size(); n += 13) {
+        const ByteBuffer prefix(ShadowArtSmallPng.begin(), ShadowArtSmallPng.begin() + static_cast<long>(n));
+        const int result = image.LoadFromBytes(prefix);
+        EXPECT_EQ(result == 1, image.GetHandle() != nullptr) << n;
+        if (result == 1) EXPECT_EQ(image.GetWidth(), 100) << n;
+    }
+    image.Clear();
+    ExpectNothingLeft();
+}
