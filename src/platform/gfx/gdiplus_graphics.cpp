@@ -1,0 +1,184 @@
+// Graphics objects on surfaces: clip, smoothing, pens, paths and image drawing.
+#include <QPainterPathStroker>
+#include <QRectF>
+#include <new>
+#include <optional>
+
+#include "platform/gfx/gfx_objects.h"
+
+namespace gfx {
+namespace {
+
+// Pixel centres sit at whole coordinates here and at half coordinates in the painter.
+constexpr qreal kPixelCentre = 0.5;
+
+bool Finite(REAL v) { return v == v && v - v == 0; }
+
+}  // namespace
+
+GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
+    if (graphics == nullptr) return InvalidParameter;
+    *graphics = nullptr;
+    if (!detail::Started()) return GdiplusNotInitialized;
+    const HBITMAP surface = detail::SelectedSurface(dc);
+    detail::Surface* target = detail::FindSurface(surface);
+    if (target == nullptr) return InvalidParameter;
+    auto* result = new (std::nothrow) GpGraphics;
+    if (result == nullptr) return OutOfMemory;
+    if (!result->painter.begin(&target->image)) {
+        delete result;
+        return GenericError;
+    }
+    result->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    result->surface = surface;
+    detail::UseSurface(surface, 1);
+    ++detail::Count().graphics;
+    *graphics = result;
+    return Ok;
+}
+
+GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
+    if (graphics == nullptr) return InvalidParameter;
+    graphics->painter.end();
+    detail::UseSurface(graphics->surface, -1);
+    delete graphics;
+    --detail::Count().graphics;
+    return Ok;
+}
+
+GpStatus GdipSetClipHrgn(GpGraphics* graphics, HRGN region, CombineMode mode) {
+    if (graphics == nullptr) return InvalidParameter;
+    detail::Region* r = detail::FindRegion(region);
+    if (r == nullptr) return InvalidParameter;
+    QPainter& p = graphics->painter;
+    // No clip means every pixel of the surface.
+    const QRegion current = p.hasClipping() ? p.clipRegion() : QRegion(0, 0, p.device()->width(), p.device()->height());
+    const QRegion given(r->rect);
+    QRegion next;
+    switch (mode) {
+        case CombineModeReplace: next = given; break;
+        case CombineModeIntersect: next = current.intersected(given); break;
+        case CombineModeUnion: next = current.united(given); break;
+        case CombineModeXor: next = current.xored(given); break;
+        case CombineModeExclude: next = current.subtracted(given); break;
+        case CombineModeComplement: next = given.subtracted(current); break;
+        default: return InvalidParameter;
+    }
+    p.setClipRegion(next);
+    return Ok;
+}
+
+GpStatus GdipResetClip(GpGraphics* graphics) {
+    if (graphics == nullptr) return InvalidParameter;
+    graphics->painter.setClipping(false);
+    return Ok;
+}
+
+GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode) {
+    if (graphics == nullptr) return InvalidParameter;
+    graphics->antiAlias = mode == SmoothingModeAntiAlias || mode == 2 /* high quality */;
+    graphics->painter.setRenderHint(QPainter::Antialiasing, graphics->antiAlias);
+    return Ok;
+}
+
+GpStatus GdipSetCompositingQuality(GpGraphics* graphics, CompositingQuality /*quality*/) {
+    // Compositing is always over premultiplied colours.
+    return graphics == nullptr ? InvalidParameter : Ok;
+}
+
+GpStatus GdipCreatePen1(ARGB colour, REAL width, GpUnit unit, GpPen** pen) {
+    if (pen == nullptr) return InvalidParameter;
+    *pen = nullptr;
+    if (!Finite(width) || width < 0 || (unit != UnitPixel && unit != UnitWorld)) return InvalidParameter;
+    auto* result = new (std::nothrow) GpPen;
+    if (result == nullptr) return OutOfMemory;
+    result->pen = QPen(QColor::fromRgba(colour));
+    result->pen.setWidthF(width);
+    result->pen.setCosmetic(false);
+    result->pen.setCapStyle(Qt::FlatCap);
+    result->pen.setJoinStyle(Qt::MiterJoin);
+    ++detail::Count().pens;
+    *pen = result;
+    return Ok;
+}
+
+GpStatus GdipDeletePen(GpPen* pen) {
+    if (pen == nullptr) return InvalidParameter;
+    delete pen;
+    --detail::Count().pens;
+    return Ok;
+}
+
+GpStatus GdipCreatePath(GpFillMode mode, GpPath** path) {
+    if (path == nullptr) return InvalidParameter;
+    *path = nullptr;
+    auto* result = new (std::nothrow) GpPath;
+    if (result == nullptr) return OutOfMemory;
+    result->path.setFillRule(mode == FillModeWinding ? Qt::WindingFill : Qt::OddEvenFill);
+    ++detail::Count().paths;
+    *path = result;
+    return Ok;
+}
+
+GpStatus GdipDeletePath(GpPath* path) {
+    if (path == nullptr) return InvalidParameter;
+    delete path;
+    --detail::Count().paths;
+    return Ok;
+}
+
+GpStatus GdipAddPathRectangle(GpPath* path, REAL x, REAL y, REAL width, REAL height) {
+    if (path == nullptr || !Finite(x) || !Finite(y) || !Finite(width) || !Finite(height)) return InvalidParameter;
+    if (width <= 0 || height <= 0) return Ok;  // an empty rectangle adds nothing
+    path->path.addRect(QRectF(x, y, width, height));
+    path->figureOpen = false;
+    return Ok;
+}
+
+GpStatus GdipAddPathArc(GpPath* path, REAL x, REAL y, REAL width, REAL height, REAL startAngle, REAL sweepAngle) {
+    if (path == nullptr || !Finite(x) || !Finite(y) || !Finite(width) || !Finite(height) || !Finite(startAngle) ||
+        !Finite(sweepAngle) || width <= 0 || height <= 0)
+        return InvalidParameter;
+    // The painter measures angles counter-clockwise; here they run clockwise.
+    const QRectF square(x, y, width, height);
+    if (!path->figureOpen) path->path.arcMoveTo(square, -startAngle);
+    path->path.arcTo(square, -startAngle, -sweepAngle);
+    path->figureOpen = true;
+    return Ok;
+}
+
+GpStatus GdipClosePathFigure(GpPath* path) {
+    if (path == nullptr) return InvalidParameter;
+    path->path.closeSubpath();
+    path->figureOpen = false;
+    return Ok;
+}
+
+GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
+    ++detail::Count().drawPath;
+    if (graphics == nullptr || pen == nullptr || path == nullptr) return InvalidParameter;
+    // The pen's outline is filled as an area, so every pixel gets the share of it that it covers
+    // (the painter's own thin-line drawing shades line ends and corners).
+    QPainterPathStroker stroker(pen->pen);
+    const QPainterPath outline = stroker.createStroke(path->path.translated(kPixelCentre, kPixelCentre));
+    graphics->painter.fillPath(outline, pen->pen.brush());
+    return Ok;
+}
+
+GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, REAL dstY, REAL dstWidth,
+                               REAL dstHeight, REAL srcX, REAL srcY, REAL srcWidth, REAL srcHeight, GpUnit srcUnit,
+                               const GpImageAttributes* /*attributes*/, DrawImageAbort /*callback*/,
+                               void* /*callbackData*/) {
+    ++detail::Count().drawImage;
+    if (graphics == nullptr || image == nullptr || srcUnit != UnitPixel) return InvalidParameter;
+    for (REAL v : {dstX, dstY, dstWidth, dstHeight, srcX, srcY, srcWidth, srcHeight})
+        if (!Finite(v)) return InvalidParameter;
+    if (dstWidth <= 0 || dstHeight <= 0 || srcWidth <= 0 || srcHeight <= 0) return InvalidParameter;
+    const QRectF source(srcX, srcY, srcWidth, srcHeight);
+    if (!QRectF(image->picture.rect()).contains(source)) return InvalidParameter;
+    // Image rectangles are whole-pixel areas: (0, 0, 20, 20) covers pixels 0 to 19.
+    graphics->painter.drawImage(QRectF(dstX, dstY, dstWidth, dstHeight), image->picture, source);
+    return Ok;
+}
+
+}  // namespace gfx
