@@ -204,7 +204,8 @@ Text RemoveAllSpaces(const Text& t) {
 
 Text ReplaceText(const Text& t, const Text& old, std::optional<Text> replacement, std::optional<int> start,
                  std::optional<int> count, std::optional<bool> caseSensitive) {
-    const std::size_t skip = start ? static_cast<std::size_t>(std::max(*start - 1, 0)) : 0;
+    const std::size_t skip =
+        start ? static_cast<std::size_t>(std::max<long long>(static_cast<long long>(*start) - 1, 0)) : 0;
     if (t.empty() || old.empty() || skip >= t.size() || (count && *count == 0)) return t;
 
     const Text& with = replacement ? *replacement : Text();

@@ -12,6 +12,8 @@ struct SliceRect {
     std::int32_t top = 0;
     std::int32_t right = 0;
     std::int32_t bottom = 0;
+
+    friend bool operator==(const SliceRect&, const SliceRect&) = default;
 };
 
 // Draws image into the destination rectangle. With keep false the centre rectangle is derived from the

@@ -2,13 +2,49 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
 #include <thread>
+
+#include "platform/timer/tick_count.h"
 
 namespace {
 
 const std::nullopt_t none = std::nullopt;
 
 std::vector<Text> Items(const TextList& list) { return list.items; }
+
+constexpr std::uint32_t kMultiplier = 214013u;
+constexpr std::uint32_t kIncrement = 2531011u;
+
+int Draw() { return RandomInRange(0, 32767); }
+
+constexpr std::uint32_t kLow31 = 0x7FFFFFFF;
+
+// Draws four numbers and works out the generator state they came from, which is the seed when the calling
+// thread was seeded just before. Each draw shows bits 16..30 of the new state and bit 31 never reaches a
+// lower bit, so the state is known modulo 2^31: the low 31 bits are returned.
+std::optional<std::uint32_t> StateBehindNextDraws() {
+    int d[4];
+    for (int& x : d) x = Draw();
+    std::optional<std::uint32_t> found;
+    for (std::uint32_t unknown = 0; unknown < (1u << 16); ++unknown) {
+        std::uint32_t x = (static_cast<std::uint32_t>(d[0]) << 16) | unknown;
+        std::uint32_t next = x;
+        bool fits = true;
+        for (int i = 1; i < 4 && fits; ++i) {
+            next = next * kMultiplier + kIncrement;
+            fits = static_cast<int>((next >> 16) & 0x7FFF) == d[i];
+        }
+        if (!fits) continue;
+        if (found) return std::nullopt;  // not unique
+        found = x;
+    }
+    if (!found) return std::nullopt;
+    std::uint32_t inverse = kMultiplier;  // Newton's iteration for the inverse modulo 2^32
+    for (int i = 0; i < 5; ++i) inverse *= 2u - kMultiplier * inverse;
+    return ((*found - kIncrement) * inverse) & kLow31;
+}
 
 }  // namespace
 
@@ -66,6 +102,19 @@ TEST(TextOps, FindFollowsItsRegionAndCharacterRules) {
         {"a\xB0", "\xB0", none, none, false, 2},   // an incomplete character at the end is still tested
         {"\xB0\xC1", "\xB0\xE1", none, 1, false, -1},  // two-byte characters compare exactly
         {"abc", "abcd", none, none, false, -1},
+        {"\xB0" "A", "\xB0" "a", none, 1, false, -1},  // a second byte compares exactly, letter or not
+        {"\xB0" "A", "\xB0" "A", none, 1, false, 1},
+        {"\xB0" "aA", "a", none, 1, false, 3},         // the second byte is stepped over, then 'A' matches
+        {"ABC", "b", none, -1, false, -1},
+        {"abAB", "ab", none, 1, true, 3},
+        {"\xB0" "AA", "A", 2, none, false, 2},          // a start on a second byte makes it a candidate
+        {"abc", "", 2, none, false, 1},                 // empty sought: 1 whenever the region holds a byte
+        {"abc", "", 3, none, true, 1},
+        {"abc", "", 4, none, false, -1},
+        {"a\xB0" "c", "\xB0", 3, none, true, 2},        // the region of the first 2 bytes ends on a lead byte
+        {"\xB0", "\xB0", none, none, true, 1},
+        {"\xB0\xB0\xB0", "\xB0", none, none, true, 3},  // candidates 1 and 3; the lone last byte is tested
+        {"\xB0\xB0\xB0", "\xB0\xB0", none, none, true, 1},  // byte 2 is a second byte, never a candidate
     };
     for (const FindCase& c : cases) {
         int got = c.fromEnd ? FindTextFromEnd(c.text, c.sought, c.start, c.ignoreCase)
@@ -131,6 +180,10 @@ TEST(TextOps, ReplaceHonoursStartCountAndItsCaseFlag) {
         {"aba", "a", Text("aa"), none, none, true, "aabaa"},             // replacements are not searched again
         {"ab\xB0", "b", Text("c"), none, none, true, "ac"},               // incomplete last character dropped
         {"ab\xB0", "bx", Text("c"), none, none, true, "ab\xB0"},          // scan ends before reaching it
+        {"\xB0" "A", "\xB0" "a", Text("x"), none, none, false, "\xB0" "A"},  // two-byte characters exact
+        {"AaA", "a", Text("b"), none, none, none, "bbb"},
+        {"\xB0" "Aa", "a", Text("b"), 2, none, false, "\xB0" "bb"},  // a start may land on a second byte
+        {"aaa", "a", Text("b"), INT32_MIN, none, true, "bbb"},       // any start below 1 is the beginning
         {"<p>[&X]</p>", "[&X]", Text("C:\\d\\1.gif"), none, none, true, "<p>C:\\d\\1.gif</p>"},
     };
     for (const auto& c : cases) {
@@ -159,6 +212,11 @@ TEST(TextOps, SplitKeepsInnerEmptyElementsButNoTrailingOne) {
         {"a;b", Text(";"), 5, {"a", "b"}},
         {"\xB0;x;y", Text(";"), none, {"\xB0;x", "y"}},  // B0 3B is one character
         {"x;\xB0", Text(";"), none, {"x", "\xB0"}},
+        {"a;;b", Text(";"), none, {"a", "", "b"}},
+        {";a", Text(";"), none, {"", "a"}},
+        {"a;b;", Text(";"), 2, {"a", "b"}},
+        {"a;b;c", Text(";"), 1, {"a"}},
+        {"aXb", Text("x"), none, {"aXb"}},  // the delimiter compares exactly
         {"\xCA\xFD\xBE\xDD\xB7\xB5\xBB\xD8----a----", Text("----"), none, {"\xCA\xFD\xBE\xDD\xB7\xB5\xBB\xD8", "a"}},
     };
     for (const auto& c : cases) {
@@ -184,6 +242,11 @@ TEST(TextOps, ToIntFoldsFullWidthFormsAndWraps) {
         {"19730\xB0", 19730},
         {"4294967297", 1},
         {"2147483648", INT32_MIN},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MAX},
+        {"\xA1\xA1\xA3\xAB\xA3\xB7", 7},  // full-width space, plus sign and 7
+        {"\xA3\xA0" "5", 0},                // A3 A0 is no full-width form and stays
+        {"\xB0" "5", 0},                     // B0 35 is one character, not a digit
     };
     for (const auto& c : cases) EXPECT_EQ(ToInt(Text(c.text)), c.expected) << c.text;
     EXPECT_EQ(ToInt(2.9), 2);
@@ -257,6 +320,55 @@ TEST(TextOps, RandomGeneratorIsPerThreadAndIncludesBothEnds) {
     SeedRandom();
     int second = RandomInRange();
     EXPECT_NE(first, second);
+}
+
+TEST(TextOps, RandomDrawsFollowTheGeneratorAndTheirRange) {
+    SeedRandom(1);
+    EXPECT_EQ(RandomInRange(), 41);  // omitted bounds are 0 and 0x7FFFFFFF
+    EXPECT_EQ(RandomInRange(), 18467);
+    EXPECT_EQ(RandomInRange(), 6334);
+    SeedRandom(1);
+    EXPECT_EQ(RandomInRange(5555, 8888), 5555 + 41);
+    SeedRandom(1);
+    EXPECT_EQ(RandomInRange(none, 100), 41);
+    EXPECT_EQ(RandomInRange(INT32_MAX, INT32_MAX), INT32_MAX);
+    EXPECT_EQ(RandomInRange(INT32_MIN, 0), 0);  // both bounds count as 0: no draw
+    EXPECT_EQ(RandomInRange(0, 100), 18467 % 101);
+    SeedRandom(-1);  // the seed is taken as its 32 bits
+    EXPECT_EQ(RandomInRange(0, 32767), static_cast<int>(((0xFFFFFFFFu * kMultiplier + kIncrement) >> 16) & 0x7FFF));
+    // A range wider than 32768 values reaches only its lowest 32768.
+    SeedRandom(3);
+    for (int i = 0; i < 2000; ++i) {
+        int r = RandomInRange(100000, 200000);
+        ASSERT_GE(r, 100000);
+        ASSERT_LT(r, 100000 + 32768);
+    }
+}
+
+TEST(TextOps, SeedingWithoutSeedAddsTheTickAndAGrowingCounter) {
+    bool checkedSameTick = false;
+    bool checkedLaterTick = false;
+    for (int attempt = 0; attempt < 50 && !(checkedSameTick && checkedLaterTick); ++attempt) {
+        std::uint32_t tick = timer::GetTickCount();
+        SeedRandom();
+        std::optional<std::uint32_t> s1 = StateBehindNextDraws();
+        SeedRandom();
+        std::optional<std::uint32_t> s2 = StateBehindNextDraws();
+        if (!s1 || !s2 || timer::GetTickCount() != tick) continue;
+        // The same tick: the seeds differ by what the counter grew by, (seed & 0xFF) + 100.
+        EXPECT_EQ(*s2, (*s1 + (*s1 & 0xFF) + 100u) & kLow31);
+        checkedSameTick = true;
+
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::uint32_t later = timer::GetTickCount();
+        SeedRandom();
+        std::optional<std::uint32_t> s3 = StateBehindNextDraws();
+        if (!s3 || timer::GetTickCount() != later) continue;
+        EXPECT_EQ(*s3, (*s2 + (later - tick) + (*s2 & 0xFF) + 100u) & kLow31);
+        checkedLaterTick = true;
+    }
+    EXPECT_TRUE(checkedSameTick);
+    EXPECT_TRUE(checkedLaterTick);
 }
 
 TEST(TextOps, ListsAreNumberedFromOne) {

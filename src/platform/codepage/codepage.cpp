@@ -3,6 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/ustring.h>
 
@@ -18,6 +19,15 @@ struct ConverterCloser {
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
+// Every character the code page lacks becomes '?', default-ignorable ones (such as U+FEFF) included, which
+// ICU's own substitution would drop.
+void SubstituteQuestionMark(const void*, UConverterFromUnicodeArgs* args, const UChar*, int32_t, UChar32,
+                            UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason > UCNV_IRREGULAR) return;  // reset, close and clone need nothing
+    *status = U_ZERO_ERROR;
+    ucnv_cbFromUWriteBytes(args, "?", 1, 0, status);
+}
+
 // One converter per thread: ICU converters keep state and must not be shared.
 UConverter* Gbk() {
     thread_local Converter conv = [] {
@@ -25,7 +35,7 @@ UConverter* Gbk() {
         Converter c(ucnv_open("windows-936", &status));
         if (c) {
             status = U_ZERO_ERROR;
-            ucnv_setSubstChars(c.get(), "?", 1, &status);
+            ucnv_setFromUCallBack(c.get(), SubstituteQuestionMark, nullptr, nullptr, nullptr, &status);
         }
         return c;
     }();

@@ -58,6 +58,7 @@ HBITMAP StockSurface() {
         s.surface.image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
         s.surface.image.fill(0);
         s.stock = true;
+        std::lock_guard guard(Lock());
         return Add(std::move(s));
     }();
     return stock;

@@ -85,6 +85,20 @@ LiveCounts Live() {
     return {c.blocks, c.streams, c.images, c.contexts, c.gdiObjects, c.graphics, c.pens, c.paths};
 }
 
+Picture DecodeStraight(const std::vector<std::uint8_t>& bytes) {
+    QImage image;
+    if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return {};
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    Picture picture;
+    picture.width = image.width();
+    picture.height = image.height();
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+    }
+    return picture;
+}
+
 Picture SurfacePixels(HBITMAP surface) {
     detail::Surface* s = detail::FindSurface(surface);
     return s ? detail::ToPicture(s->image) : Picture{};

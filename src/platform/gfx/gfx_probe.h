@@ -37,7 +37,7 @@ struct LiveCounts {
 };
 LiveCounts Live();
 
-// Premultiplied ARGB pixels, rows top first.
+// ARGB pixels (premultiplied unless said otherwise), rows top first.
 struct Picture {
     int width = 0;
     int height = 0;
@@ -49,6 +49,9 @@ struct Picture {
     int Green(int x, int y) const { return static_cast<int>((At(x, y) >> 8) & 0xFF); }
     int Blue(int x, int y) const { return static_cast<int>(At(x, y) & 0xFF); }
 };
+
+// Decodes picture file bytes into straight (not premultiplied) ARGB pixels; empty when they are no picture.
+Picture DecodeStraight(const std::vector<std::uint8_t>& bytes);
 
 // The pixels of a surface made by CreateDIBSection; empty for no surface.
 Picture SurfacePixels(HBITMAP surface);

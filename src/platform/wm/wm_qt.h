@@ -7,13 +7,18 @@
 
 namespace wm {
 
-// The top-level widget that stands for a window, or null when the handle names none.
+// The top-level widget that stands for a window, or null when the handle names none. Other folders may
+// add child widgets to it and show or hide it; moves, size and state changes, showing, hiding and
+// close requests reach the window's procedure as messages whoever makes them. After DestroyWindow the
+// widget is hidden at once and deleted once control is back in the event loop.
 QWidget* WidgetOf(HWND window);
 // The handle of a window's top-level widget (or of the window that holds a child widget); 0 when none.
 HWND HandleOf(const QWidget* widget);
 
-// The picture of a layered window: premultiplied ARGB, the window's own size. The window shows it
-// translucent, masked to its non-transparent pixels.
+// The picture of a layered window: premultiplied ARGB (other formats are converted). The window takes
+// the picture's size and shows it translucent, masked to its non-transparent pixels. The window keeps
+// a copy of its own, so the caller may free its surface at once; handing over the same pixels again
+// costs one comparison.
 void SetLayeredImage(HWND window, const QImage& image);
 
 }  // namespace wm

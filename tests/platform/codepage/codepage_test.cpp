@@ -13,6 +13,8 @@ TEST(Codepage, ChineseRoundTripsThroughGbk) {
 TEST(Codepage, CharactersGbkLacksBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp936("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji
     EXPECT_EQ(Utf8ToCp936("\xE2\x82\xAC"), "\x80");           // the euro sign is 0x80 in code page 936
+    EXPECT_EQ(Utf8ToCp936("\xEF\xBB\xBFx"), "?x");             // a byte-order mark is a character too
+    EXPECT_EQ(Utf16ToCp936(std::u16string(u"a\xD800" "b")), "a?b");  // a lone surrogate
 }
 
 TEST(Codepage, MalformedUtf8NeverFails) {

@@ -56,7 +56,7 @@ HWND CreateOfClass(const char* className, WNDPROC proc, std::uint32_t style, voi
     if (!GetClassInfoExA(wc.hInstance, className, &found)) {
         EXPECT_NE(RegisterClassExA(&wc), 0);
     }
-    return CreateWindowExA(0, className, "t", style, 10, 20, 300, 200, 0, 0, wc.hInstance, param);
+    return CreateWindowExA(0, className, "\xCB\xA2\xD0\xC2" /* 刷新 */, style, 10, 20, 300, 200, 0, 0, wc.hInstance, param);
 }
 
 TEST_F(WmWindows, ClassesAreRegisteredOncePerModule) {
@@ -94,6 +94,7 @@ TEST_F(WmWindows, CreateSendsCreateThroughTheClassProcedureBeforeReturning) {
     EXPECT_EQ(rect.right, 310);
     EXPECT_EQ(rect.bottom, 220);
     EXPECT_TRUE(WidgetOf(window)->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(WidgetOf(window)->windowTitle(), QString::fromUtf8("刷新")) << "window names are code page 936";
     DestroyWindow(window);
 
     EXPECT_EQ(CreateOfClass("WmTest.Refusing", RefusingProc, WS_POPUP, nullptr), 0u)

@@ -1,0 +1,307 @@
+#include "platform/inet/http_transfer.h"
+
+#include <curl/curl.h>
+
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "platform/inet/inet.h"
+#include "platform/inet/request_headers.h"
+
+namespace inet {
+namespace {
+
+constexpr int kMaxRedirects = 20;
+
+void StartCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct UrlParts {
+    std::string url;
+    std::string scheme;
+    std::string host;
+    std::string port;
+
+    bool SameOrigin(const UrlParts& o) const { return scheme == o.scheme && host == o.host && port == o.port; }
+};
+
+struct UrlHandleCloser {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+std::string Part(CURLU* u, CURLUPart part, unsigned flags = 0) {
+    char* value = nullptr;
+    std::string result;
+    if (curl_url_get(u, part, &value, flags) == CURLUE_OK && value) result = value;
+    curl_free(value);
+    return result;
+}
+
+// A Location value may carry raw spaces and 8-bit bytes; they travel percent-encoded.
+std::string EscapeUnsafeBytes(std::string_view text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// target resolved against base (when given); std::nullopt when it is no URL at all.
+std::optional<UrlParts> ParseUrl(const std::string& target, const std::string* base) {
+    std::unique_ptr<CURLU, UrlHandleCloser> u(curl_url());
+    if (!u) return std::nullopt;
+    if (base && curl_url_set(u.get(), CURLUPART_URL, base->c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    std::string escaped = EscapeUnsafeBytes(target);
+    if (curl_url_set(u.get(), CURLUPART_URL, escaped.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
+    UrlParts parts{Part(u.get(), CURLUPART_URL), Part(u.get(), CURLUPART_SCHEME), Part(u.get(), CURLUPART_HOST),
+                   Part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+    for (char& c : parts.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return parts;
+}
+
+bool IsRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int StatusOf(std::string_view statusLine) {
+    size_t space = statusLine.find(' ');
+    if (statusLine.substr(0, 5) != "HTTP/" || space == std::string_view::npos) return 0;
+    int status = 0;
+    for (size_t i = space + 1; i < statusLine.size() && i < space + 4; ++i) {
+        char c = statusLine[i];
+        if (c < '0' || c > '9') return 0;
+        status = status * 10 + (c - '0');
+    }
+    return status;
+}
+
+std::optional<std::string> LocationOf(const std::vector<std::string>& lines) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!NamesHeader(lines[i], "Location")) continue;
+        std::string_view value = std::string_view(lines[i]).substr(lines[i].find(':') + 1);
+        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+        while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+// One exchange with one server: the response's header lines and body, or the redirect it asks us to follow.
+struct Hop {
+    const UrlParts* url = nullptr;
+    bool mayFollow = false;
+    bool allowHttpToHttps = false;
+
+    std::vector<std::string> lines;
+    int status = 0;
+    bool expectStatusLine = true;
+    bool headersDone = false;
+    std::string body;
+    std::optional<UrlParts> next;  // set when the response is a redirect we follow
+};
+
+void DecideRedirect(Hop& hop) {
+    if (!hop.mayFollow || !IsRedirect(hop.status)) return;
+    std::optional<std::string> location = LocationOf(hop.lines);
+    if (!location || location->empty()) return;
+    std::optional<UrlParts> target = ParseUrl(*location, &hop.url->url);
+    if (!target) return;
+    const std::string& from = hop.url->scheme;
+    const std::string& to = target->scheme;
+    bool allowed = (to == "http" && from == "http") || (to == "https" && from == "https") ||
+                   (to == "https" && from == "http" && hop.allowHttpToHttps);
+    if (allowed) hop.next = std::move(target);
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    Hop& hop = *static_cast<Hop*>(user);
+    const size_t total = size * count;
+    std::string_view line(data, total);
+    if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (hop.headersDone) return total;  // trailers of a chunked body
+    if (hop.expectStatusLine) {
+        if (line.empty()) return total;
+        hop.lines.assign(1, std::string(line));
+        hop.status = StatusOf(line);
+        hop.expectStatusLine = false;
+        return total;
+    }
+    if (!line.empty()) {
+        hop.lines.emplace_back(line);
+        return total;
+    }
+    if (hop.status >= 100 && hop.status < 200) {  // an interim response; the real one follows
+        hop.expectStatusLine = true;
+        return total;
+    }
+    hop.headersDone = true;
+    DecideRedirect(hop);
+    return hop.next ? 0 : total;  // a redirect we follow: its body is not wanted
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    Hop& hop = *static_cast<Hop*>(user);
+    if (hop.next) return 0;
+    hop.body.append(data, size * count);
+    return size * count;
+}
+
+std::uint32_t ErrorOf(CURLcode rc) {
+    switch (rc) {
+    case CURLE_OK: return 0;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return ERROR_INTERNET_NAME_NOT_RESOLVED;
+    case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT: return ERROR_INTERNET_TIMEOUT;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return ERROR_INTERNET_INVALID_URL;
+    case CURLE_WEIRD_SERVER_REPLY: return ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE: return ERROR_INTERNET_SECURE_FAILURE;
+    default: return ERROR_INTERNET_CONNECTION_ABORTED;
+    }
+}
+
+struct EasyCloser {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListCloser {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+// The header list handed to curl: the caller's lines as given, then blanks for curl's own headers that
+// the caller did not ask for.
+std::unique_ptr<curl_slist, ListCloser> CurlHeaders(const std::vector<std::string>& lines) {
+    curl_slist* list = nullptr;
+    auto add = [&list](const std::string& entry) {
+        if (curl_slist* grown = curl_slist_append(list, entry.c_str())) list = grown;
+    };
+    for (const std::string& line : lines) {
+        size_t colon = line.find(':');
+        bool emptyValue = line.find_first_not_of(" \t", colon + 1) == std::string::npos;
+        add(emptyValue ? line.substr(0, colon) + ";" : line);  // curl drops "Name:"; "Name;" sends it empty
+    }
+    for (const char* own : {"Accept", "Expect", "Content-Type"}) {
+        if (!HasHeader(lines, own)) add(std::string(own) + ":");
+    }
+    return std::unique_ptr<curl_slist, ListCloser>(list);
+}
+
+}  // namespace
+
+TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, int stallSeconds) {
+    StartCurlOnce();
+    TransferResult result;
+    std::optional<UrlParts> first = ParseUrl(request.url, nullptr);
+    if (!first || (first->scheme != "http" && first->scheme != "https")) {
+        result.error = ERROR_INTERNET_INVALID_URL;
+        return result;
+    }
+    UrlParts url = *first;
+    std::string verb = request.verb;
+    std::optional<std::string> body = request.body;
+    std::vector<std::string> lines = request.headerLines;
+
+    for (int hops = 0;; ++hops) {
+        std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
+        if (!easy) {
+            result.error = ERROR_INTERNET_CONNECTION_ABORTED;
+            return result;
+        }
+        CURL* c = easy.get();
+        Hop hop;
+        hop.url = &url;
+        hop.mayFollow = request.followRedirects && hops < kMaxRedirects;
+        hop.allowHttpToHttps = request.allowHttpToHttps;
+
+        curl_easy_setopt(c, CURLOPT_URL, url.url.c_str());
+        curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_HTTP_VERSION,
+                         request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectSeconds));
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds));
+        if (!request.certificateAuthorities.empty())
+            curl_easy_setopt(c, CURLOPT_CAINFO, request.certificateAuthorities.c_str());
+
+        std::optional<std::string> proxy = request.proxies ? request.proxies->For(url.scheme, url.host) : std::nullopt;
+        if (proxy && proxy->empty()) {
+            result.error = ERROR_INTERNET_INVALID_URL;  // a proxy we cannot speak to
+            return result;
+        }
+        if (proxy) {
+            curl_easy_setopt(c, CURLOPT_PROXY, proxy->c_str());
+            curl_easy_setopt(c, CURLOPT_NOPROXY, "");
+            curl_easy_setopt(c, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+            curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+        } else {
+            curl_easy_setopt(c, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
+            curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+        }
+
+        auto headers = CurlHeaders(lines);
+        curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+        if (request.agent && !HasHeader(lines, "User-Agent"))
+            curl_easy_setopt(c, CURLOPT_USERAGENT, request.agent->c_str());
+
+        if (body || verb == "POST") {
+            const std::string data = body.value_or(std::string());
+            curl_easy_setopt(c, CURLOPT_POST, 1L);
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(data.size()));
+            curl_easy_setopt(c, CURLOPT_COPYPOSTFIELDS, data.c_str());
+            if (verb != "POST") curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        } else if (verb == "GET") {
+            curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        } else if (verb == "HEAD") {
+            curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+        } else {
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, verb.c_str());
+        }
+
+        curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, OnHeader);
+        curl_easy_setopt(c, CURLOPT_HEADERDATA, &hop);
+        curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
+        curl_easy_setopt(c, CURLOPT_WRITEDATA, &hop);
+
+        CURLcode rc = curl_easy_perform(c);
+        if (hop.next) {
+            // 303, and 301/302 after a POST, continue as a GET without body; 307 and 308 repeat the request.
+            if (hop.status == 303 ? verb != "HEAD" : (hop.status == 301 || hop.status == 302) && verb == "POST") {
+                verb = "GET";
+                body.reset();
+            }
+            // Credentials and cookies the caller meant for one server do not travel to another.
+            if (!hop.next->SameOrigin(*first)) lines = WithoutHeaders(lines, {"Authorization", "Cookie", "Host"});
+            url = std::move(*hop.next);
+            continue;
+        }
+        result.headersReceived = hop.headersDone;
+        result.headerLines = std::move(hop.lines);
+        result.body = std::move(hop.body);
+        result.bodyComplete = rc == CURLE_OK;
+        result.error = rc != CURLE_OK ? ErrorOf(rc) : hop.headersDone ? 0 : ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        return result;
+    }
+}
+
+}  // namespace inet

@@ -1,0 +1,35 @@
+#pragma once
+// One HTTP exchange over libcurl, redirects included, taken in whole.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/inet/proxy_list.h"
+
+namespace inet {
+
+struct TransferRequest {
+    std::string url;                // absolute http or https URL of the first hop
+    std::string verb;               // "GET", "POST", ...
+    bool http10 = false;            // HTTP/1.0 instead of HTTP/1.1
+    std::vector<std::string> headerLines;  // the caller's lines, in order
+    std::optional<std::string> agent;      // sent as User-Agent unless the lines hold one
+    std::optional<std::string> body;       // sent with Content-Length when present, even when empty
+    bool followRedirects = true;
+    bool allowHttpToHttps = false;
+    const ProxyList* proxies = nullptr;    // null: direct
+    std::string certificateAuthorities;    // a PEM file; empty: the system's bundle
+};
+
+struct TransferResult {
+    bool headersReceived = false;
+    std::vector<std::string> headerLines;  // the final response: status line first, no line ends
+    std::string body;
+    bool bodyComplete = false;
+    std::uint32_t error = 0;  // WinInet error code of the failure, 0 when the exchange completed
+};
+
+TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, int stallSeconds);
+
+}  // namespace inet

@@ -1,0 +1,94 @@
+#pragma once
+// Internet sessions, connections and HTTP requests, shaped as the ANSI WinInet calls the web access
+// subsystem makes. Handles may be closed in any order; calls on different threads are independent.
+//
+// What the layer does for a request: it never caches, never handles cookies of its own, speaks only
+// http and https, sends the caller's header lines as given (adding only Host, the agent as User-Agent when
+// the caller gave none, Content-Length for a body, and Proxy-Connection through a proxy), follows
+// redirects unless told not to (http to https only with INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS, https to
+// http never; cookies and credentials are not carried to another server), and gives up on a server that
+// does not connect or stops sending.
+#include <cstdint>
+
+namespace inet {
+
+struct InternetObject;
+using HINTERNET = InternetObject*;
+
+inline constexpr std::uint32_t INTERNET_OPEN_TYPE_DIRECT = 1;
+inline constexpr std::uint32_t INTERNET_OPEN_TYPE_PROXY = 3;
+inline constexpr std::uint32_t INTERNET_SERVICE_HTTP = 3;
+inline constexpr int INTERNET_INVALID_PORT_NUMBER = 0;  // the scheme's default port
+
+inline constexpr std::uint32_t INTERNET_FLAG_RELOAD = 0x80000000u;
+inline constexpr std::uint32_t INTERNET_FLAG_SECURE = 0x00800000u;
+inline constexpr std::uint32_t INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000u;
+inline constexpr std::uint32_t INTERNET_FLAG_NO_COOKIES = 0x00080000u;
+inline constexpr std::uint32_t INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS = 0x00004000u;
+inline constexpr std::uint32_t INTERNET_FLAG_NEED_FILE = 0x00000010u;
+
+inline constexpr std::uint32_t HTTP_QUERY_RAW_HEADERS_CRLF = 22;
+
+// Error codes left by a failed call, read with GetLastError on the same thread.
+inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
+inline constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr std::uint32_t ERROR_INTERNET_TIMEOUT = 12002;
+inline constexpr std::uint32_t ERROR_INTERNET_INVALID_URL = 12005;
+inline constexpr std::uint32_t ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+inline constexpr std::uint32_t ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
+inline constexpr std::uint32_t ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
+inline constexpr std::uint32_t ERROR_INTERNET_CANNOT_CONNECT = 12029;
+inline constexpr std::uint32_t ERROR_INTERNET_CONNECTION_ABORTED = 12030;
+inline constexpr std::uint32_t ERROR_HTTP_HEADER_NOT_FOUND = 12150;
+inline constexpr std::uint32_t ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
+inline constexpr std::uint32_t ERROR_HTTP_INVALID_QUERY_REQUEST = 12154;
+inline constexpr std::uint32_t ERROR_INTERNET_SECURE_FAILURE = 12175;
+
+// A session. accessType DIRECT ignores every proxy setting of the environment. PROXY takes a WinInet
+// proxy list ("http=host:port", "https=host:port", or "host:port" for both, separated by spaces or ";")
+// and a bypass list of host patterns ("*" and "?" wildcards, "<local>" for names without a dot). A scheme
+// without a proxy in the list is reached directly. agent may be null: no User-Agent is sent then.
+HINTERNET InternetOpenA(const char* agent, std::uint32_t accessType, const char* proxy, const char* proxyBypass,
+                        std::uint32_t flags);
+
+// A connection to serverName:serverPort; nothing is connected until a request is sent. User name and
+// password are not supported and must be null.
+HINTERNET InternetConnectA(HINTERNET internet, const char* serverName, int serverPort, const char* userName,
+                           const char* password, std::uint32_t service, std::uint32_t flags,
+                           std::uintptr_t context);
+
+// A request for objectName (path and query). verb null is "GET", version null is "HTTP/1.1". Referrer
+// and accept types are not supported and must be null.
+HINTERNET HttpOpenRequestA(HINTERNET connect, const char* verb, const char* objectName, const char* version,
+                           const char* referrer, const char* const* acceptTypes, std::uint32_t flags,
+                           std::uintptr_t context);
+
+// Sends the request with the header lines (CR LF separated; headersLength 0xFFFFFFFF reads up to the NUL)
+// and the optional body, and takes in the response. Fails when no response headers arrived.
+bool HttpSendRequestA(HINTERNET request, const char* headers, std::uint32_t headersLength, const void* optional,
+                      std::uint32_t optionalLength);
+
+// Delivers at most bytesToRead bytes of the body. *bytesRead 0 with true: the end of the body; false: the
+// body ended early or nothing was received.
+bool InternetReadFile(HINTERNET request, void* buffer, std::uint32_t bytesToRead, std::uint32_t* bytesRead);
+
+// HTTP_QUERY_RAW_HEADERS_CRLF: the final response's status line and header lines, each followed by CR LF,
+// then a NUL, into buffer of *bufferLength bytes; *bufferLength becomes the length without the NUL. When
+// they do not fit nothing is written, the call fails with ERROR_INSUFFICIENT_BUFFER and *bufferLength
+// becomes the size needed.
+bool HttpQueryInfoA(HINTERNET request, std::uint32_t infoLevel, void* buffer, std::uint32_t* bufferLength,
+                    std::uint32_t* index);
+
+bool InternetCloseHandle(HINTERNET handle);
+
+std::uint32_t GetLastError();
+
+// Trust the certificate authorities in a PEM file in place of the system's bundle; null restores the
+// bundle. Tests use it for their own TLS peers.
+void SetCertificateAuthorities(const char* pemFile);
+
+// Seconds allowed for connecting and for a transfer that delivers nothing; 30 and 60 unless set.
+void SetTimeouts(int connectSeconds, int stallSeconds);
+
+}  // namespace inet
