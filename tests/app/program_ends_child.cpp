@@ -1,8 +1,7 @@
 // The real program start with one way to end, chosen by the first argument. Message boxes are answered
 // at once and written to standard output; so is a line from an exit routine registered after
 // FreeGlobals, which shows whether the exit routines ran.
-#include <QTimer>
-
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/form/message_box.h"
 #include "platform/form/startup.h"
 #include "platform/form/windows.h"
+#include "platform/kit/ui_thread.h"
 
 namespace {
 
@@ -57,7 +57,11 @@ int ChildMain() {
         form::LoadStartWindow(nullptr);
         return 0;
     }
-    QTimer::singleShot(0, &Act);
+    // Acts on the UI thread once the main window is up and the message loop runs.
+    std::thread([] {
+        while (form::LiveWindowCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kit::RunOnUiThread(&Act);
+    }).detach();
     return ProgramMain();
 }
 
