@@ -3,6 +3,7 @@
 // FreeGlobals, which shows whether the exit routines ran.
 #include <chrono>
 #include <cstdio>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -41,6 +42,10 @@ void Act() {
         form::FatalError(3, "boom");
     } else if (what == "fatal-worker") {
         std::thread([] { form::FatalError(0, "from a worker"); }).detach();
+    } else if (what == "folder") {
+        char folder[4096] = "";
+        std::printf("current folder %s\n", getcwd(folder, sizeof folder) ? folder : "?");
+        form::ExitProgram(0);
     } else if (what == "allocation") {
         kept = new char[static_cast<std::size_t>(1) << 62];
     }

@@ -16,7 +16,7 @@ struct Outcome {
 
 Outcome RunChild(const std::string& scenario) {
     Outcome outcome;
-    const std::string command = std::string(PROGRAM_ENDS_CHILD) + " " + scenario;
+    const std::string command = "cd / && " + std::string(PROGRAM_ENDS_CHILD) + " " + scenario;
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr) return outcome;
     char buffer[512];
@@ -44,6 +44,13 @@ TEST(ProgramEnds, ExitCodesAndExitRoutines) {
         EXPECT_EQ(outcome.code, c.code) << c.scenario;
         EXPECT_EQ(outcome.output, c.output) << c.scenario;
     }
+}
+
+TEST(ProgramEnds, StartUpEntersTheProgramsFolder) {
+    const std::string child = PROGRAM_ENDS_CHILD;
+    const Outcome outcome = RunChild("folder");
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.output, "current folder " + child.substr(0, child.rfind('/')) + "\nexit routines ran\n");
 }
 
 }  // namespace
