@@ -70,6 +70,4 @@ void SetPicture(ControlRef box, const ByteBuffer& bytes) {
 
 void exui_shedingduoxianchengjianrongjibie_qitamingling(int level) { multiThreadLevel = level; }
 
-int MultiThreadLevel() { return multiThreadLevel; }
-
 }  // namespace kit

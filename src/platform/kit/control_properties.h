@@ -32,6 +32,5 @@ void SetPicture(ControlRef box, const ByteBuffer& bytes);
 // The multi-thread compatibility level. Property access from other threads is always handed to the UI
 // thread; the level is recorded.
 void exui_shedingduoxianchengjianrongjibie_qitamingling(int level);
-int MultiThreadLevel();
 
 }  // namespace kit
