@@ -249,15 +249,15 @@ TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, i
             result.error = ERROR_INTERNET_INVALID_URL;  // a proxy we cannot speak to
             return result;
         }
+        curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);  // a tunnel's answer is no response
         if (proxy) {
             curl_easy_setopt(c, CURLOPT_PROXY, proxy->c_str());
             curl_easy_setopt(c, CURLOPT_NOPROXY, "");
             curl_easy_setopt(c, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
-            curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-        } else {
+        } else if (!request.environmentProxy) {
             curl_easy_setopt(c, CURLOPT_PROXY, "");  // no proxy, whatever the environment says
             curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-        }
+        }  // else libcurl reads the environment's proxy variables for this hop
 
         auto headers = CurlHeaders(lines);
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());

@@ -18,7 +18,8 @@ struct TransferRequest {
     std::optional<std::string> body;       // sent with Content-Length when present, even when empty
     bool followRedirects = true;
     bool allowHttpToHttps = false;
-    const ProxyList* proxies = nullptr;    // null: direct
+    const ProxyList* proxies = nullptr;    // null: direct, or as the environment says
+    bool environmentProxy = false;         // no proxy list: http_proxy, https_proxy, all_proxy, no_proxy
     std::string certificateAuthorities;    // a PEM file; empty: the system's bundle
 };
 

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "platform/inet/http_transfer.h"
+#include "platform/inet/last_error.h"
 #include "platform/inet/proxy_list.h"
 #include "platform/inet/request_headers.h"
 
@@ -20,7 +21,8 @@ namespace {
 
 struct Session {
     std::optional<std::string> agent;
-    std::optional<ProxyList> proxies;  // std::nullopt: direct
+    std::optional<ProxyList> proxies;  // std::nullopt: direct, or the environment's when preconfigured
+    bool preconfigured = false;
 };
 
 struct Connection {
@@ -138,6 +140,8 @@ HINTERNET InternetOpenA(const char* agent, std::uint32_t accessType, const char*
     if (accessType == INTERNET_OPEN_TYPE_PROXY) {
         if (!proxy) return Fail(ERROR_INVALID_PARAMETER, HINTERNET{});
         session->proxies.emplace(proxy, proxyBypass ? proxyBypass : "");
+    } else if (accessType == INTERNET_OPEN_TYPE_PRECONFIG) {
+        session->preconfigured = true;
     } else if (accessType != INTERNET_OPEN_TYPE_DIRECT) {
         return Fail(ERROR_INVALID_PARAMETER, HINTERNET{});
     }
@@ -202,6 +206,7 @@ bool HttpSendRequestA(HINTERNET handle, const char* headers, std::uint32_t heade
     transfer.followRedirects = !(request->flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
     transfer.allowHttpToHttps = request->flags & INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
     transfer.proxies = session.proxies ? &*session.proxies : nullptr;
+    transfer.environmentProxy = session.preconfigured;
     {
         std::lock_guard lock(authoritiesMutex);
         transfer.certificateAuthorities = authorities;
@@ -260,6 +265,8 @@ bool InternetCloseHandle(HINTERNET handle) {
 }
 
 std::uint32_t GetLastError() { return lastError; }
+
+void SetLastError(std::uint32_t error) { lastError = error; }
 
 void SetCertificateAuthorities(const char* pemFile) {
     std::lock_guard lock(authoritiesMutex);

@@ -9,18 +9,21 @@
 // http never; cookies and credentials are not carried to another server), and gives up on a server that
 // does not connect or stops sending.
 #include <cstdint>
+#include <string>
 
 namespace inet {
 
 struct InternetObject;
 using HINTERNET = InternetObject*;
 
+inline constexpr std::uint32_t INTERNET_OPEN_TYPE_PRECONFIG = 0;
 inline constexpr std::uint32_t INTERNET_OPEN_TYPE_DIRECT = 1;
 inline constexpr std::uint32_t INTERNET_OPEN_TYPE_PROXY = 3;
 inline constexpr std::uint32_t INTERNET_SERVICE_HTTP = 3;
 inline constexpr int INTERNET_INVALID_PORT_NUMBER = 0;  // the scheme's default port
 
 inline constexpr std::uint32_t INTERNET_FLAG_RELOAD = 0x80000000u;
+inline constexpr std::uint32_t INTERNET_FLAG_DONT_CACHE = 0x04000000u;
 inline constexpr std::uint32_t INTERNET_FLAG_SECURE = 0x00800000u;
 inline constexpr std::uint32_t INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000u;
 inline constexpr std::uint32_t INTERNET_FLAG_NO_COOKIES = 0x00080000u;
@@ -45,7 +48,9 @@ inline constexpr std::uint32_t ERROR_HTTP_INVALID_SERVER_RESPONSE = 12152;
 inline constexpr std::uint32_t ERROR_HTTP_INVALID_QUERY_REQUEST = 12154;
 inline constexpr std::uint32_t ERROR_INTERNET_SECURE_FAILURE = 12175;
 
-// A session. accessType DIRECT ignores every proxy setting of the environment. PROXY takes a WinInet
+// A session. accessType DIRECT ignores every proxy setting of the environment. PRECONFIG takes the
+// environment's proxy settings (http_proxy, https_proxy, all_proxy, no_proxy) as they are when each request
+// is sent; proxy and bypass are not used then. PROXY takes a WinInet
 // proxy list ("http=host:port", "https=host:port", or "host:port" for both, separated by spaces or ";")
 // and a bypass list of host patterns ("*" and "?" wildcards, "<local>" for names without a dot). A scheme
 // without a proxy in the list is reached directly. agent may be null: no User-Agent is sent then.
@@ -83,6 +88,29 @@ bool HttpQueryInfoA(HINTERNET request, std::uint32_t infoLevel, void* buffer, st
 bool InternetCloseHandle(HINTERNET handle);
 
 std::uint32_t GetLastError();
+
+enum INTERNET_SCHEME : int {
+    INTERNET_SCHEME_UNKNOWN = -1,
+    INTERNET_SCHEME_HTTP = 3,
+    INTERNET_SCHEME_HTTPS = 4,
+};
+
+// The parts of a URL.
+struct URL_COMPONENTSA {
+    INTERNET_SCHEME nScheme = INTERNET_SCHEME_UNKNOWN;  // UNKNOWN for schemes other than http and https
+    std::string scheme;                                 // lower case
+    std::string hostName;
+    int nPort = 0;                                      // the scheme's default port when none is written
+    std::string userName;
+    std::string password;
+    std::string urlPath;                                // "/" when the URL has no path; dot segments kept
+    std::string extraInfo;                              // "?query" and "#fragment", as written
+};
+
+// Splits an absolute URL (urlLength 0 reads up to the NUL). Spaces, control bytes and 8-bit bytes are
+// taken percent-encoded. Fails with ERROR_INTERNET_INVALID_URL for anything that is no absolute URL with
+// a host; flags are not supported and must be 0.
+bool InternetCrackUrlA(const char* url, std::uint32_t urlLength, std::uint32_t flags, URL_COMPONENTSA* components);
 
 // Trust the certificate authorities in a PEM file in place of the system's bundle; null restores the
 // bundle. Tests use it for their own TLS peers.

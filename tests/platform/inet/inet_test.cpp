@@ -436,3 +436,39 @@ TEST(Inet, CallsOnSeveralThreadsAreIndependent) {
     for (auto& t : threads) t.join();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(bodies[i], "/" + std::to_string(i));
 }
+
+TEST(Inet, CrackUrlSplitsAbsoluteUrls) {
+    struct Case {
+        const char* url;
+        INTERNET_SCHEME scheme;
+        const char* host;
+        int port;
+        const char* path;
+        const char* extra;
+    } cases[] = {
+        {"http://h.example/a/b.gif", INTERNET_SCHEME_HTTP, "h.example", 80, "/a/b.gif", ""},
+        {"HTTPS://h.example", INTERNET_SCHEME_HTTPS, "h.example", 443, "/", ""},
+        {"http://127.0.0.1:8080/x?q=1#f", INTERNET_SCHEME_HTTP, "127.0.0.1", 8080, "/x", "?q=1#f"},
+        {"http://u:p@h/../a b", INTERNET_SCHEME_HTTP, "h", 80, "/../a%20b", ""},
+        {"ftp://h/f", INTERNET_SCHEME_UNKNOWN, "h", 21, "/f", ""},
+    };
+    for (const Case& c : cases) {
+        URL_COMPONENTSA parts;
+        ASSERT_TRUE(InternetCrackUrlA(c.url, 0, 0, &parts)) << c.url;
+        EXPECT_EQ(parts.nScheme, c.scheme) << c.url;
+        EXPECT_EQ(parts.hostName, c.host) << c.url;
+        EXPECT_EQ(parts.nPort, c.port) << c.url;
+        EXPECT_EQ(parts.urlPath, c.path) << c.url;
+        EXPECT_EQ(parts.extraInfo, c.extra) << c.url;
+    }
+    URL_COMPONENTSA parts;
+    EXPECT_TRUE(InternetCrackUrlA("http://u:p@h/", 0, 0, &parts));
+    EXPECT_EQ(parts.userName + ":" + parts.password, "u:p");
+    // Only the given length counts.
+    EXPECT_TRUE(InternetCrackUrlA("http://h/abc", 10, 0, &parts));
+    EXPECT_EQ(parts.urlPath, "/a");
+    for (const char* url : {"", "h/a.gif", "http://", "http:///a", "http:/a", "http://h:99999/", "/a.gif"}) {
+        EXPECT_FALSE(InternetCrackUrlA(url, 0, 0, &parts)) << url;
+        EXPECT_EQ(GetLastError(), ERROR_INTERNET_INVALID_URL) << url;
+    }
+}

@@ -1,0 +1,85 @@
+// Splitting a URL into its parts.
+#include <curl/curl.h>
+
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/inet/inet.h"
+#include "platform/inet/last_error.h"
+
+namespace inet {
+
+namespace {
+
+struct UrlHandleCloser {
+    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+bool Get(CURLU* u, CURLUPart part, std::string* out, unsigned flags = 0) {
+    char* value = nullptr;
+    const bool found = curl_url_get(u, part, &value, flags) == CURLUE_OK && value != nullptr;
+    if (found) *out = value;
+    curl_free(value);
+    return found;
+}
+
+std::string EscapeUnsafeBytes(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c >= 0x7F) {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// "scheme://" and then the authority; libcurl alone would also take "http:/h" and "http:///h".
+bool HasAuthority(const std::string& url) {
+    const std::size_t colon = url.find(':');
+    return colon != std::string::npos && url.compare(colon, 3, "://") == 0 && url.size() > colon + 3 &&
+           url[colon + 3] != '/';
+}
+
+}  // namespace
+
+bool InternetCrackUrlA(const char* url, std::uint32_t urlLength, std::uint32_t flags, URL_COMPONENTSA* components) {
+    if (url == nullptr || components == nullptr || flags != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const std::string text(url, urlLength != 0 ? urlLength : std::strlen(url));
+    std::unique_ptr<CURLU, UrlHandleCloser> u(curl_url());
+    const std::string escaped = EscapeUnsafeBytes(text);
+    URL_COMPONENTSA parts;
+    std::string port;
+    if (!u || text.find('\0') != std::string::npos || !HasAuthority(text) ||
+        curl_url_set(u.get(), CURLUPART_URL, escaped.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
+            CURLUE_OK ||
+        !Get(u.get(), CURLUPART_SCHEME, &parts.scheme) || !Get(u.get(), CURLUPART_HOST, &parts.hostName) ||
+        parts.hostName.empty()) {
+        SetLastError(ERROR_INTERNET_INVALID_URL);
+        return false;
+    }
+    for (char& c : parts.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    parts.nScheme = parts.scheme == "http"    ? INTERNET_SCHEME_HTTP
+                    : parts.scheme == "https" ? INTERNET_SCHEME_HTTPS
+                                              : INTERNET_SCHEME_UNKNOWN;
+    if (Get(u.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT)) parts.nPort = std::stoi(port);
+    Get(u.get(), CURLUPART_USER, &parts.userName);
+    Get(u.get(), CURLUPART_PASSWORD, &parts.password);
+    if (!Get(u.get(), CURLUPART_PATH, &parts.urlPath) || parts.urlPath.empty()) parts.urlPath = "/";
+    std::string query, fragment;
+    if (Get(u.get(), CURLUPART_QUERY, &query)) parts.extraInfo += "?" + query;
+    if (Get(u.get(), CURLUPART_FRAGMENT, &fragment)) parts.extraInfo += "#" + fragment;
+    *components = std::move(parts);
+    return true;
+}
+
+}  // namespace inet

@@ -1,0 +1,148 @@
+// The HTTP read-file service against real HTTP peers on 127.0.0.1.
+#include "platform/form/http_read_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "http_peer.h"
+#include "platform/inet/inet.h"
+#include "tls_identity.h"
+
+using peers::HttpPeer;
+using peers::Reply;
+
+namespace {
+
+const char* const kProxyVariables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                       "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+
+ByteBuffer Bytes(const std::string& s) { return ByteBuffer(s.begin(), s.end()); }
+
+class HttpReadFileTest : public ::testing::Test {
+protected:
+    // The machine's own proxy settings must not reach the peers.
+    void SetUp() override {
+        for (const char* name : kProxyVariables) unsetenv(name);
+    }
+    void TearDown() override {
+        for (const char* name : kProxyVariables) unsetenv(name);
+        inet::SetCertificateAuthorities(nullptr);
+    }
+};
+
+TEST_F(HttpReadFileTest, GetsThePathAndQueryWithoutTheFragment) {
+    HttpPeer peer;
+    peer.Answer(Reply::Ok("GIF89a"));
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/p/a.gif?x=1&y=2#frag#more")), Bytes("GIF89a"));
+    const peers::RecordedRequest r = peer.Single();
+    EXPECT_EQ(r.requestLine, "GET /p/a.gif?x=1&y=2 HTTP/1.0");
+    EXPECT_EQ(r.Header("Accept"), "*/*");
+    EXPECT_EQ(r.Header("User-Agent"), "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)");
+    EXPECT_EQ(r.Header("Host"), peer.HostPort());
+
+    // A bare host asks for "/"; the scheme may be written in capitals.
+    EXPECT_EQ(form::HttpReadFile("HTTP://" + peer.HostPort()), Bytes("GIF89a"));
+    EXPECT_EQ(peer.Requests().back().Target(), "/");
+}
+
+TEST_F(HttpReadFileTest, WhatGivesTheEmptyBufferWithoutARequest) {
+    HttpPeer peer;
+    peer.Answer(Reply::Ok("body"));
+    const std::string cases[] = {
+        "",
+        "#" + peer.Url("/a.gif"),                    // nothing before the fragment
+        "127.0.0.1:" + std::to_string(peer.Port()),  // no scheme
+        "http://",
+        "http:///a.gif",
+        "http://127.0.0.1:99999/a.gif",
+        "ftp://" + peer.HostPort() + "/a.gif",
+        "file:///etc/passwd",
+        "http://bad host/a.gif",
+    };
+    for (const std::string& url : cases) EXPECT_TRUE(form::HttpReadFile(url).empty()) << url;
+    EXPECT_TRUE(peer.Requests().empty());
+}
+
+TEST_F(HttpReadFileTest, StatusIsNotExaminedAndBrokenTransfersKeepTheirBytes) {
+    HttpPeer peer;
+    peer.Answer([](const peers::RecordedRequest& r) {
+        if (r.Target() == "/missing") return Reply::Status("HTTP/1.1 404 Not Found", "<html>404</html>");
+        if (r.Target() == "/moved") return Reply::Redirect(302, "/landed");
+        if (r.Target() == "/cut") {
+            Reply reply = Reply::Ok(std::string(10000, 'x'));
+            reply.cutAfter = 6000;
+            return reply;
+        }
+        if (r.Target() == "/big") return Reply::Ok(std::string(100000, 'b'));
+        return Reply::Ok("at " + r.Target());
+    });
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/missing")), Bytes("<html>404</html>"));
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/moved")), Bytes("at /landed"));
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/cut")), Bytes(std::string(6000, 'x')));
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/big")), Bytes(std::string(100000, 'b')));
+}
+
+TEST_F(HttpReadFileTest, NoAnswerGivesTheEmptyBuffer) {
+    int port = 0;
+    {
+        HttpPeer gone;
+        port = gone.Port();
+    }
+    EXPECT_TRUE(form::HttpReadFile("http://127.0.0.1:" + std::to_string(port) + "/a.gif").empty());
+
+    HttpPeer broken;
+    Reply reply;
+    reply.statusLine = "garbage";
+    reply.framing = Reply::Framing::Close;
+    broken.Answer(reply);
+    EXPECT_TRUE(form::HttpReadFile(broken.Url("/a.gif")).empty());
+}
+
+TEST_F(HttpReadFileTest, HttpsSpeaksVerifiedTls) {
+    HttpPeer peer(HttpPeer::Transport::Tls);
+    peer.Answer(Reply::Ok("secure"));
+    EXPECT_TRUE(form::HttpReadFile(peer.Url("/s.gif")).empty());  // a certificate nobody vouches for
+    inet::SetCertificateAuthorities(peers::TlsCertificateFile().c_str());
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/s.gif")), Bytes("secure"));
+    EXPECT_EQ(peer.Single().requestLine, "GET /s.gif HTTP/1.0");
+}
+
+TEST_F(HttpReadFileTest, TakesTheEnvironmentsProxySettingsAtEachRequest) {
+    HttpPeer proxy;
+    HttpPeer server;
+    proxy.Answer(Reply::Ok("proxied"));
+    server.Answer(Reply::Ok("direct"));
+    EXPECT_EQ(form::HttpReadFile(server.Url("/1.gif")), Bytes("direct"));
+
+    setenv("http_proxy", proxy.Url("").c_str(), 1);
+    EXPECT_EQ(form::HttpReadFile("http://pictures.example/2.gif"), Bytes("proxied"));
+    EXPECT_EQ(proxy.Single().requestLine, "GET http://pictures.example/2.gif HTTP/1.0");
+
+    setenv("no_proxy", "127.0.0.1", 1);
+    EXPECT_EQ(form::HttpReadFile(server.Url("/3.gif")), Bytes("direct"));
+    unsetenv("no_proxy");
+    unsetenv("http_proxy");
+    EXPECT_EQ(form::HttpReadFile(server.Url("/4.gif")), Bytes("direct"));
+    EXPECT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+TEST_F(HttpReadFileTest, FetchesOnSeveralThreadsAtOnce) {
+    HttpPeer peer;
+    peer.Answer([](const peers::RecordedRequest& r) { return Reply::Ok(std::string(20000, r.Target()[1])); });
+    std::vector<ByteBuffer> bodies(8);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&bodies, &peer, i] {
+            bodies[i] = form::HttpReadFile(peer.Url("/" + std::string(1, static_cast<char>('a' + i))));
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(bodies[i], Bytes(std::string(20000, static_cast<char>('a' + i)))) << i;
+}
+
+}  // namespace
