@@ -1,4 +1,64 @@
 #include "app/list_download.h"
 
+#include <cmath>
+#include <mutex>
+
+#include "app/app_globals.h"
+#include "app/app_settings.h"
+#include "app/page_display.h"
+#include "app/page_files.h"
+#include "app/text_ops.h"
+#include "app/window_art.h"
+#include "app/window_templates.h"
+#include "platform/form/files.h"
+#include "platform/form/threads.h"
+#include "platform/kit/control_properties.h"
+#include "web/text_fetch.h"
+
+namespace {
+
+// Held for a whole download: ListText, the scratch edit box and the page files have one writer at a time,
+// so a page file never mixes two lists.
+std::mutex downloadSerial;
+
+void WritePageFile(std::int32_t page) {
+    form::WriteFile(PageFileName(page), ToBytes(kit::EditContent(MainControl(kScratchEdit))));
+}
+
+}  // namespace
+
 void DownloadListThread() { DownloadPictureList(); }
-void DownloadPictureList() {}
+
+std::int32_t PagesForLines(int lines) {
+    const double q = lines / 12.0;
+    const double t = std::trunc(q);
+    const float d = static_cast<float>(t - q);
+    return std::fabs(d) <= 1e-7 ? ToInt(t) : ToInt(q + 1);
+}
+
+void DownloadPictureList() {
+    std::lock_guard serial(downloadSerial);
+    const Text fetched = WebFetchText(ConcatText(Text("http://"), Settings().listHost, Text("/all.txt")));
+    ListText = ToText(fetched);
+    TextList lines = SplitText(ListText, Text("\r\n"));
+    const int n = ListCount(lines);
+    if (n == 0) {
+        for (int slot = 1; slot <= 12; ++slot) kit::SetPicture(MainControl(SlotControl(slot)), PlaceholderPicture);
+        return;
+    }
+    PageCount = PagesForLines(n);
+    const std::int32_t pages = PageCount.load();
+    const ControlRef scratch = MainControl(kScratchEdit);
+    for (std::int32_t page = 1; page <= pages; ++page) {
+        kit::SetEditContent(scratch, Text());
+        const int m = ListCount(lines);
+        const int take = m >= 12 ? 12 : m;
+        for (int j = 1; j <= take; ++j) {
+            kit::exui_charuwenben_EditboxEx(scratch, -1, ConcatText(ListItem(lines, j), Text("\r\n")));
+            WaitWithEvents(1);
+        }
+        WritePageFile(page);
+        if (m >= 12) RemoveFirstItems(lines, 12);
+    }
+    form::StartThread(&ShowPageThread);
+}

@@ -1,7 +1,42 @@
 #include "app/page_display.h"
 
+#include "app/app_globals.h"
+#include "app/page_files.h"
+#include "app/text_ops.h"
+#include "app/window_art.h"
+#include "app/window_templates.h"
+#include "platform/form/files.h"
+#include "platform/form/http_read_file.h"
+#include "platform/form/threads.h"
+#include "platform/kit/control_properties.h"
+
 void ShowPageThread() { ShowPage(); }
-void ShowPage() {}
-std::int32_t WaitWithEvents(std::int32_t, std::optional<std::int32_t>) { return 1; }
-void OnPrevPageClick() {}
-void OnNextPageClick() {}
+
+void ShowPage() {
+    for (int slot = 1; slot <= 12; ++slot) kit::SetPicture(MainControl(SlotControl(slot)), PlaceholderPicture);
+    const Text fileName = PageFileName(CurrentPage.load());
+    const TextList lines = SplitText(ToText(form::ReadFile(fileName)), Text("\r\n"));
+    const int n = ListCount(lines);
+    if (n <= 11) kit::SetButtonDisabled(MainControl(kNextPageButton), true);
+    // A foreign or stale file may hold more lines than there are slots.
+    for (int i = 1; i <= n && i <= 12; ++i) {
+        kit::SetPicture(PictureSlots[i - 1], form::HttpReadFile(ListItem(lines, i)));
+        WaitWithEvents(1);
+    }
+}
+
+void OnPrevPageClick() {
+    kit::SetButtonDisabled(MainControl(kNextPageButton), false);
+    CurrentPage.fetch_sub(1);
+    if (CurrentPage == 1) kit::SetButtonDisabled(MainControl(kPrevPageButton), true);
+    kit::SetLabelCaption(MainControl(kPageLabel), ToText(CurrentPage.load()));
+    form::StartThread(&ShowPageThread);
+}
+
+void OnNextPageClick() {
+    kit::SetButtonDisabled(MainControl(kPrevPageButton), false);
+    CurrentPage.fetch_add(1);
+    if (CurrentPage == PageCount) kit::SetButtonDisabled(MainControl(kNextPageButton), true);
+    kit::SetLabelCaption(MainControl(kPageLabel), ToText(CurrentPage.load()));
+    form::StartThread(&ShowPageThread);
+}

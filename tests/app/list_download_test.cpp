@@ -1,0 +1,195 @@
+// The picture list cut into page files, against a list peer and a temporary data folder.
+#include "app/list_download.h"
+
+#include <atomic>
+#include <thread>
+
+#include "app/app_globals.h"
+#include "app/app_settings.h"
+#include "app/window_art.h"
+#include "app/window_templates.h"
+#include "grid_fixture.h"
+#include "platform/kit/control_properties.h"
+
+namespace {
+
+using ListDownloadTest = GridTest;
+
+TEST(PagesForLines, IsTheLineCountOverTwelveRoundedUp) {
+    for (int n = 1; n <= 1000; ++n) EXPECT_EQ(PagesForLines(n), (n + 11) / 12) << n;
+    EXPECT_EQ(PagesForLines(2147483647), 178956971);
+}
+
+TEST_F(ListDownloadTest, ListsAreCutIntoPageFilesOfTwelveLines) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;  // the list's lines (picture names; "" an empty line)
+        bool trailingCrLf;
+    };
+    std::vector<std::string> middleEmpty = Names("m", 14);
+    middleEmpty.insert(middleEmpty.begin() + 2, "");
+    const Case cases[] = {
+        {"1 line", Names("a", 1), false},
+        {"12 lines", Names("b", 12), true},
+        {"13 lines", Names("c", 13), false},
+        {"24 lines", Names("d", 24), true},
+        {"25 lines", Names("e", 25), false},
+        {"only CR LF: one empty line", {""}, true},
+        {"an empty line in the middle", middleEmpty, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        const std::vector<std::string> lines = Urls(c.names);
+        std::string list = Lines(lines);
+        if (!c.trailingCrLf) list.resize(list.size() - 2);
+        ServeList(list);
+        RunOnWorker(&DownloadPictureList);
+
+        const int pages = static_cast<int>((lines.size() + 11) / 12);
+        EXPECT_EQ(PageCount.load(), pages) << c.name;
+        EXPECT_EQ(ListText, list) << c.name;
+        for (int p = 1; p <= pages; ++p) {
+            const auto first = lines.begin() + 12 * (p - 1);
+            const auto last = lines.begin() + std::min<std::size_t>(12 * p, lines.size());
+            EXPECT_EQ(ReadPageFile(p), Lines({first, last})) << c.name << ", page " << p;
+        }
+        EXPECT_FALSE(PageFileExists(pages + 1)) << c.name;
+        EXPECT_FALSE(PageFileExists(0)) << c.name;
+        // The download ends by showing page 1 of the new list.
+        WaitForGrid({c.names.begin(), c.names.begin() + std::min<std::size_t>(12, c.names.size())});
+    }
+    // Empty lines are never asked for.
+    for (const std::string& target : PictureRequests()) EXPECT_NE(target, "/p/") << target;
+}
+
+TEST_F(ListDownloadTest, EmptyOrFailedListResetsTheGridAndChangesNothingElse) {
+    struct Case {
+        const char* name;
+        bool reachable;
+        std::string body;
+    } cases[] = {
+        {"empty body", true, ""},
+        {"text empty before its first NUL", true, std::string("\0http://x/1.gif\r\n", 17)},
+        {"no list server", false, ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        WritePageFile(1, Lines(Urls({"old1"})));
+        WritePageFile(2, Lines(Urls({"old2"})));
+        CurrentPage = 2;
+        PageCount = 2;
+        ListText = "previous";
+        kit::SetButtonDisabled(MainControl(kPrevPageButton), false);
+        kit::SetButtonDisabled(MainControl(kNextPageButton), true);
+        kit::SetLabelCaption(MainControl(kPageLabel), "2");
+        ServeList(c.body);
+        if (!c.reachable) Settings().listHost = "127.0.0.1:1";
+        RunOnWorker(&DownloadPictureList);
+
+        EXPECT_EQ(Grid(), std::vector<ByteBuffer>(12, PlaceholderPicture)) << c.name;
+        EXPECT_EQ(ListText, "") << c.name;
+        EXPECT_EQ(PageCount.load(), 2) << c.name;
+        EXPECT_EQ(CurrentPage.load(), 2) << c.name;
+        EXPECT_EQ(ReadPageFile(1), Lines(Urls({"old1"}))) << c.name;
+        EXPECT_EQ(ReadPageFile(2), Lines(Urls({"old2"}))) << c.name;
+        EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "2") << c.name;
+        EXPECT_FALSE(kit::ButtonDisabled(MainControl(kPrevPageButton))) << c.name;
+        EXPECT_TRUE(kit::ButtonDisabled(MainControl(kNextPageButton))) << c.name;
+        // No page display follows: page 2's picture is never asked for.
+        Pump(std::chrono::milliseconds(300));
+        EXPECT_TRUE(PictureRequests().empty()) << c.name;
+    }
+}
+
+TEST_F(ListDownloadTest, AShorterListLeavesTheHigherPageFiles) {
+    ServeLists({Lines(Urls(Names("long", 25))), Lines(Urls(Names("short", 5)))});
+    RunOnWorker(&DownloadPictureList);
+    WaitForGrid(Names("long", 12));
+    const std::string page2 = ReadPageFile(2), page3 = ReadPageFile(3);
+
+    MarkSlots();
+    RunOnWorker(&DownloadPictureList);
+    WaitForGrid(Names("short", 5));
+    EXPECT_EQ(PageCount.load(), 1);
+    EXPECT_EQ(ReadPageFile(1), Lines(Urls(Names("short", 5))));
+    EXPECT_EQ(ReadPageFile(2), page2);
+    EXPECT_EQ(ReadPageFile(3), page3);
+}
+
+TEST_F(ListDownloadTest, ShowsTheCurrentPageAndLeavesThePagingStateAlone) {
+    // The server asks for a download while the user is on page 2 of a list of 13.
+    CurrentPage = 2;
+    kit::SetButtonDisabled(MainControl(kPrevPageButton), false);
+    kit::SetLabelCaption(MainControl(kPageLabel), "2");
+    ServeList(Lines(Urls(Names("n", 13))));
+    RunOnWorker(&DownloadPictureList);
+    WaitForGrid({"n13"});
+    EXPECT_TRUE(PumpUntil([] { return kit::ButtonDisabled(MainControl(kNextPageButton)); }));
+    EXPECT_EQ(CurrentPage.load(), 2);
+    EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "2");
+    EXPECT_FALSE(kit::ButtonDisabled(MainControl(kPrevPageButton)));
+
+    // A full page shown after a download never enables 下一页 again.
+    SetUp();
+    kit::SetButtonDisabled(MainControl(kNextPageButton), true);
+    ServeList(Lines(Urls(Names("f", 24))));
+    RunOnWorker(&DownloadPictureList);
+    WaitForGrid(Names("f", 12));
+    EXPECT_TRUE(kit::ButtonDisabled(MainControl(kNextPageButton)));
+}
+
+TEST_F(ListDownloadTest, OverlappingDownloadsLeaveEveryPageFileWhole) {
+    // Each page line names its list; a reader watches the files while two downloads run at once.
+    ServeLists({Lines(Urls(Names("a", 30))), Lines(Urls(Names("b", 15)))});
+    std::atomic<bool> stop{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        while (!stop) {
+            for (int p = 1; p <= 3; ++p) {
+                const std::string content = ReadPageFile(p);
+                const bool a = content.find("/p/a") != std::string::npos;
+                const bool b = content.find("/p/b") != std::string::npos;
+                std::size_t lines = 0;
+                for (std::size_t at = content.find("\r\n"); at != std::string::npos; at = content.find("\r\n", at + 2))
+                    ++lines;
+                if ((a && b) || lines > 12 || (!content.empty() && content.substr(content.size() - 2) != "\r\n"))
+                    ++torn;
+            }
+        }
+    });
+    std::atomic<int> done{0};
+    std::thread first([&] { DownloadPictureList(); ++done; });
+    std::thread second([&] { DownloadPictureList(); ++done; });
+    PumpUntil([&] { return done.load() == 2; }, std::chrono::seconds(60));
+    first.join();
+    second.join();
+    stop = true;
+    reader.join();
+    EXPECT_EQ(torn.load(), 0);
+
+    // Whichever ran last wrote pages 1 and 2 (15 lines) or 1 to 3 (30 lines); a page of the 30 may stay.
+    const bool bLast = PageCount.load() == 2;
+    const std::vector<std::string> a = Urls(Names("a", 30)), b = Urls(Names("b", 15));
+    if (bLast) {
+        EXPECT_EQ(ReadPageFile(1), Lines({b.begin(), b.begin() + 12}));
+        EXPECT_EQ(ReadPageFile(2), Lines({b.begin() + 12, b.end()}));
+        EXPECT_EQ(ReadPageFile(3), Lines({a.begin() + 24, a.end()}));
+        EXPECT_EQ(ListText, Lines(b));
+    } else {
+        EXPECT_EQ(PageCount.load(), 3);
+        EXPECT_EQ(ReadPageFile(1), Lines({a.begin(), a.begin() + 12}));
+        EXPECT_EQ(ReadPageFile(2), Lines({a.begin() + 12, a.begin() + 24}));
+        EXPECT_EQ(ReadPageFile(3), Lines({a.begin() + 24, a.end()}));
+        EXPECT_EQ(ListText, Lines(a));
+    }
+    // Both page displays come to their page's twelfth picture (which list each showed depends on when it
+    // read page 1); then they are done.
+    EXPECT_TRUE(PumpUntil([&] {
+        int seen = 0;
+        for (const std::string& t : PictureRequests()) seen += t == "/p/a12" || t == "/p/b12";
+        return seen == 2;
+    }));
+    Pump(std::chrono::milliseconds(200));
+}
+
+}  // namespace
