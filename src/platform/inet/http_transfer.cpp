@@ -102,6 +102,7 @@ std::optional<std::string> LocationOf(const std::vector<std::string>& lines) {
 // One exchange with one server: the response's header lines and body, or the redirect it asks us to follow.
 struct Hop {
     const UrlParts* url = nullptr;
+    std::size_t bodyLimit = SIZE_MAX;
     bool mayFollow = false;
     bool allowHttpToHttps = false;
 
@@ -156,8 +157,13 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
     if (hop.next) return 0;
-    hop.body.append(data, size * count);
-    return size * count;
+    const std::size_t n = size * count;
+    if (n > hop.bodyLimit - hop.body.size()) {  // no end in sight: keep what fits and stop
+        hop.body.append(data, hop.bodyLimit - hop.body.size());
+        return 0;
+    }
+    hop.body.append(data, n);
+    return n;
 }
 
 std::uint32_t ErrorOf(CURLcode rc) {
@@ -228,6 +234,7 @@ TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, i
         CURL* c = easy.get();
         Hop hop;
         hop.url = &url;
+        hop.bodyLimit = request.bodyLimit;
         hop.mayFollow = request.followRedirects && hops < kMaxRedirects;
         hop.allowHttpToHttps = request.allowHttpToHttps;
 

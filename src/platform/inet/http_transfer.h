@@ -1,5 +1,6 @@
 #pragma once
 // One HTTP exchange over libcurl, redirects included, taken in whole.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@ struct TransferRequest {
     const ProxyList* proxies = nullptr;    // null: direct, or as the environment says
     bool environmentProxy = false;         // no proxy list: http_proxy, https_proxy, all_proxy, no_proxy
     std::string certificateAuthorities;    // a PEM file; empty: the system's bundle
+    std::size_t bodyLimit = SIZE_MAX;      // a body that grows beyond this many bytes breaks off there
 };
 
 struct TransferResult {

@@ -87,6 +87,7 @@ Registry& Handles() {
 thread_local std::uint32_t lastError = 0;
 std::atomic<int> connectTimeout{30};
 std::atomic<int> stallTimeout{60};
+std::atomic<std::size_t> bodyLimit{std::size_t{256} << 20};
 std::mutex authoritiesMutex;
 std::string authorities;
 
@@ -212,6 +213,8 @@ bool HttpSendRequestA(HINTERNET handle, const char* headers, std::uint32_t heade
         transfer.certificateAuthorities = authorities;
     }
 
+    transfer.bodyLimit = bodyLimit.load();
+
     std::lock_guard lock(request->mutex);
     request->response = RunTransfer(transfer, connectTimeout.load(), stallTimeout.load());
     request->sent = true;
@@ -272,6 +275,8 @@ void SetCertificateAuthorities(const char* pemFile) {
     std::lock_guard lock(authoritiesMutex);
     authorities = pemFile ? pemFile : "";
 }
+
+void SetBodyLimit(std::size_t bytes) { bodyLimit = bytes; }
 
 void SetTimeouts(int connectSeconds, int stallSeconds) {
     connectTimeout = connectSeconds;

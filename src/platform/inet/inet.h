@@ -7,7 +7,8 @@
 // the caller gave none, Content-Length for a body, and Proxy-Connection through a proxy), follows
 // redirects unless told not to (http to https only with INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS, https to
 // http never; cookies and credentials are not carried to another server), and gives up on a server that
-// does not connect or stops sending.
+// does not connect, stops sending, or sends a body beyond the body limit (then the body breaks off there).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -115,6 +116,9 @@ bool InternetCrackUrlA(const char* url, std::uint32_t urlLength, std::uint32_t f
 // Trust the certificate authorities in a PEM file in place of the system's bundle; null restores the
 // bundle. Tests use it for their own TLS peers.
 void SetCertificateAuthorities(const char* pemFile);
+
+// The most body bytes a response may bring; 256 MiB unless set.
+void SetBodyLimit(std::size_t bytes);
 
 // Seconds allowed for connecting and for a transfer that delivers nothing; 30 and 60 unless set.
 void SetTimeouts(int connectSeconds, int stallSeconds);

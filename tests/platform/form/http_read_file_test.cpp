@@ -84,6 +84,11 @@ TEST_F(HttpReadFileTest, StatusIsNotExaminedAndBrokenTransfersKeepTheirBytes) {
     EXPECT_EQ(form::HttpReadFile(peer.Url("/moved")), Bytes("at /landed"));
     EXPECT_EQ(form::HttpReadFile(peer.Url("/cut")), Bytes(std::string(6000, 'x')));
     EXPECT_EQ(form::HttpReadFile(peer.Url("/big")), Bytes(std::string(100000, 'b')));
+
+    // A body without end in sight breaks off at the limit, like a transfer that fails part way.
+    inet::SetBodyLimit(30000);
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/big")), Bytes(std::string(30000, 'b')));
+    inet::SetBodyLimit(std::size_t{256} << 20);
 }
 
 TEST_F(HttpReadFileTest, NoAnswerGivesTheEmptyBuffer) {
