@@ -1,0 +1,172 @@
+// Copying the previewed picture to the clipboard and saving it, with the main window loaded in-process,
+// the files in a temporary data folder, and message boxes and the folder browser answered by hooks.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "app/program_main.h"
+#include "app/app_settings.h"
+#include "app/app_texts.h"
+#include "app/clipboard_save.h"
+#include "app/text_ops.h"
+#include "app/window_templates.h"
+#include "platform/form/folder_browser.h"
+#include "platform/form/message_box.h"
+#include "platform/form/startup.h"
+#include "platform/form/windows.h"
+#include "platform/kit/control_properties.h"
+#include "platform/kit/test_gif.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path dataFolder;
+int serverSocket = -1;
+
+// A listening socket that takes the main window's connection and never answers.
+int Listen() {
+    serverSocket = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(serverSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(serverSocket, 4) != 0 ||
+        getsockname(serverSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+ByteBuffer FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ByteBuffer AnimatedGif(std::uint8_t shade) {
+    const testgif::Rgb palette[4] = {{0, 0, 0}, {shade, 0, 0}, {0, shade, 0}, {0, 0, shade}};
+    return testgif::Write(2, 2, palette, {{{0, 1, 2, 3}, 10}, {{3, 2, 1, 0}, 10}});
+}
+
+TEST(ClipboardHtml, TemplateHasItsElevenLinesIn150Bytes) {
+    const Text html = kClipboardHtmlTemplate;
+    EXPECT_EQ(html.size(), 150u);
+    const TextList lines = SplitText(html, Text("\r\n"));
+    ASSERT_EQ(ListCount(lines), 11);
+    EXPECT_EQ(TextRight(html, 2), "\r\n");
+    EXPECT_EQ(ListItem(lines, 4), "<title>Copy Gif Image</title>");
+    EXPECT_EQ(ListItem(lines, 6), "");
+    EXPECT_EQ(ListItem(lines, 8), "<img src=\"[&GifFileName]\"  alt=\"\" id=\"img\" />");
+    EXPECT_EQ(ListItem(lines, 11), "</html>");
+}
+
+class ClipboardSaveTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/velmora-clip-XXXXXX";
+        dataFolder = mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
+        fs::create_directory(dataFolder / "Quillmar");
+        Settings().serverHost = "127.0.0.1";
+        Settings().serverPort = Listen();
+        form::StartFormRuntime();
+        InitGlobals();
+        form::LoadStartWindow(&MainWindowTemplate());
+    }
+    static void TearDownTestSuite() {
+        close(serverSocket);
+        fs::remove_all(dataFolder);
+    }
+    void SetUp() override {
+        ASSERT_NE(form::LoadedWindowId(MainWindowTemplate()), 0);
+        form::SetMessageBoxHook([this](const form::MessageBoxCall& call) {
+            boxes.push_back(call);
+            return form::IDOK;
+        });
+        saveFolder = dataFolder / "saved";
+        fs::remove_all(saveFolder);
+        fs::create_directory(saveFolder);
+        form::SetFolderBrowserHook([this](const form::FolderBrowserCall& call) {
+            browserTitles.push_back(call.title);
+            return browserAnswer;
+        });
+        browserAnswer = saveFolder.string();
+    }
+    void TearDown() override {
+        form::SetMessageBoxHook(nullptr);
+        form::SetFolderBrowserHook(nullptr);
+    }
+    // The files in the save folder, by name.
+    std::vector<std::string> SavedNames() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(saveFolder)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::vector<form::MessageBoxCall> boxes;
+    std::vector<Text> browserTitles;
+    std::string browserAnswer;
+    fs::path saveFolder;
+};
+
+TEST_F(ClipboardSaveTest, SaveWritesThePreviewUnderTwoRandomNumbersInTheChosenFolder) {
+    const ByteBuffer first = AnimatedGif(200);
+    kit::SetPicture(MainControl(kPreviewBox), first);
+    SeedRandom(1);
+    OnSaveClick();
+    // Seeded with 1 the draws are 41 and 18467: 1111 + 41 % 8889, then 5555 + 18467 % 3334.
+    EXPECT_EQ(SavedNames(), std::vector<std::string>{"11527352.gif"});
+    EXPECT_EQ(FileBytes(saveFolder / "11527352.gif"), first);
+    EXPECT_EQ(browserTitles, std::vector<Text>{kSaveFolderTitle});
+    EXPECT_TRUE(boxes.empty());
+
+    // The next save draws new numbers; the same seed again overwrites the first file without a question.
+    OnSaveClick();
+    EXPECT_EQ(SavedNames(), (std::vector<std::string>{"11527352.gif", "74458717.gif"}));
+    const ByteBuffer second = AnimatedGif(90);
+    kit::SetPicture(MainControl(kPreviewBox), second);
+    SeedRandom(1);
+    OnSaveClick();
+    EXPECT_EQ(FileBytes(saveFolder / "11527352.gif"), second);
+    EXPECT_EQ(SavedNames().size(), 2u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ClipboardSaveTest, SaveOfAnEmptyPreviewLeavesAnEmptyFile) {
+    kit::SetPicture(MainControl(kPreviewBox), {});
+    SeedRandom(1);
+    OnSaveClick();
+    ASSERT_TRUE(fs::exists(saveFolder / "11527352.gif"));
+    EXPECT_EQ(fs::file_size(saveFolder / "11527352.gif"), 0u);
+}
+
+TEST_F(ClipboardSaveTest, SaveCancelledOrIntoAMissingFolderWritesNothing) {
+    kit::SetPicture(MainControl(kPreviewBox), AnimatedGif(10));
+    browserAnswer = "";
+    OnSaveClick();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kNoSaveFolder);
+    EXPECT_EQ(boxes[0].caption, "\xD0\xC5\xCF\xA2\xA3\xBA");  // 信息：
+    EXPECT_EQ(boxes[0].style, form::MB_TASKMODAL);
+
+    // A typed folder that does not exist: the write fails and nothing is shown.
+    boxes.clear();
+    browserAnswer = (saveFolder / "missing").string();
+    OnSaveClick();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(SavedNames().empty());
+}
+
+}  // namespace
