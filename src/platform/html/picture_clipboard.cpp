@@ -7,9 +7,10 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPointer>
-#include <QThread>
 #include <QUrl>
 #include <optional>
+
+#include "platform/kit/ui_thread.h"
 
 namespace html {
 namespace {
@@ -83,12 +84,8 @@ bool CopyPicturesToClipboard(const std::vector<std::string>& sources) {
     if (files.empty() || !application) {
         return false;
     }
-    if (QThread::currentThread() == application->thread()) {
-        return PutOnClipboard(files);
-    }
     bool done = false;
-    QMetaObject::invokeMethod(
-        application, [&] { done = PutOnClipboard(files); }, Qt::BlockingQueuedConnection);
+    kit::RunOnUiThread([&] { done = PutOnClipboard(files); });
     return done;
 }
 

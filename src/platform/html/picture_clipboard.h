@@ -14,7 +14,7 @@ std::string SourceFilePath(const std::string& source);
 // the HTML <img src="file:///..."> of each as "text/html", their file URLs as "text/uri-list" and as
 // "x-special/gnome-copied-files" (for "copy"). A missing, unreadable or empty file leaves out
 // "image/gif" only, as a browser's copy of a broken image would. The clipboard is set on the UI thread
-// (the caller waits when it is another thread). False when nothing was put on the clipboard: no
+// through the kit's hand-off (the caller waits when it is another thread). False when nothing was put on the clipboard: no
 // source, no GUI application, or the clipboard refused.
 bool CopyPicturesToClipboard(const std::vector<std::string>& sources);
 

@@ -13,6 +13,7 @@
 #include <future>
 
 #include "platform/codepage/codepage.h"
+#include "platform/kit/ui_thread.h"
 
 using com::Object;
 
@@ -24,6 +25,7 @@ void EnsureApplication() {
         static char name[] = "html_document_test";
         static char* argv[] = {name, nullptr};
         new QGuiApplication(argc, argv);
+        kit::StartUiThreadHandOff();
     }
 }
 
@@ -84,9 +86,11 @@ protected:
     QString folder_;
 };
 
-const QByteArray kPicture("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\n\x00\x01\x00"
-                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02L\x01\x00;\r\n\x1a",
-                          48);
+// A picture file's bytes, NULs, CR LF and a byte past 0x7F included.
+constexpr char kPictureBytes[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\n\x00\x01\x00"
+    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02L\x01\x00;\r\n\x1a";
+const QByteArray kPicture(kPictureBytes, sizeof kPictureBytes - 1);
 
 }  // namespace
 
