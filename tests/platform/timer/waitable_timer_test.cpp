@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -20,7 +20,7 @@ void EnsureApplication() {
         static int argc = 1;
         static char name[] = "timer_test";
         static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        new QGuiApplication(argc, argv);  // the program's UI thread runs a GUI event loop
     }
 }
 
