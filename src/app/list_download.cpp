@@ -1,0 +1,4 @@
+#include "app/list_download.h"
+
+void DownloadListThread() { DownloadPictureList(); }
+void DownloadPictureList() {}
