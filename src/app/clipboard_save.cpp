@@ -9,12 +9,15 @@
 #include "platform/form/folder_browser.h"
 #include "platform/form/message_box.h"
 #include "platform/form/special_folder.h"
+#include "platform/html/com_object.h"
 #include "platform/kit/control_properties.h"
 
 namespace {
 
 // The clipboard picture file, below the application-data folder.
 constexpr char kClipboardPictureName[] = "Quillmar\\1.gif";
+// The HTML document of the system's HTML engine.
+constexpr char kHtmlDocumentClass[] = "{25336920-03F9-11CF-8FD0-00AA00686F13}";
 
 }  // namespace
 
@@ -29,9 +32,20 @@ void OnCopyClick() {
 }
 
 int CopyPictureToClipboard(const Text& path) {
-    const Text html = ReplaceText(kClipboardHtmlTemplate, kGifFileNameMarker, path, std::nullopt, std::nullopt, true);
-    (void)html;
-    return 0;
+    const Text html =
+        ReplaceText(kClipboardHtmlTemplate, kGifFileNameMarker, path, std::nullopt, std::nullopt, true);
+    com::Object document = com::Object::Create(kHtmlDocumentClass);
+    document.Call("write", {html});
+    com::Object body = document.GetObjectProperty("body");
+    com::Object range = body.CallObject("createControlRange", {});
+    body.Clear();
+    com::Object element = document.CallObject("getElementById", {"img"});
+    range.Call("add", {element});
+    const bool copied = range.CallBool("execCommand", {"copy", false, std::int32_t{0}});
+    document.Clear();
+    range.Clear();
+    element.Clear();
+    return copied ? 1 : 0;
 }
 
 void OnSaveClick() {

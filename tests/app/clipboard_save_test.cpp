@@ -25,6 +25,8 @@
 #include "platform/form/message_box.h"
 #include "platform/form/startup.h"
 #include "platform/form/windows.h"
+#include "platform/html/clipboard_probe.h"
+#include "platform/html/com_object.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/test_gif.h"
 
@@ -104,6 +106,7 @@ protected:
         browserAnswer = saveFolder.string();
     }
     void TearDown() override {
+        com::SetClassesUnavailable(false);
         form::SetMessageBoxHook(nullptr);
         form::SetFolderBrowserHook(nullptr);
     }
@@ -120,6 +123,62 @@ protected:
     std::string browserAnswer;
     fs::path saveFolder;
 };
+
+std::string AsString(const ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+TEST_F(ClipboardSaveTest, CopyWritesThePreviewToTheProgramFolderAndPutsThatFileOnTheClipboard) {
+    const ByteBuffer gif = AnimatedGif(200);
+    kit::SetPicture(MainControl(kPreviewBox), gif);
+    html::probe::ClearClipboard();
+    OnCopyClick();
+    const fs::path file = dataFolder / "Quillmar" / "1.gif";
+    EXPECT_EQ(FileBytes(file), gif);
+    EXPECT_EQ(html::probe::ClipboardData("image/gif"), gif);
+    EXPECT_EQ(AsString(html::probe::ClipboardData("text/uri-list")), "file://" + file.string() + "\r\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, kCopySucceeded);
+    EXPECT_EQ(boxes[0].caption, "\xD0\xC5\xCF\xA2\xA3\xBA");  // 信息：
+    EXPECT_EQ(boxes[0].style, form::MB_TASKMODAL);
+}
+
+TEST_F(ClipboardSaveTest, CopyOfAnEmptyPreviewEmptiesTheFileAndStillCopies) {
+    kit::SetPicture(MainControl(kPreviewBox), AnimatedGif(10));
+    OnCopyClick();
+    kit::SetPicture(MainControl(kPreviewBox), {});
+    html::probe::ClearClipboard();
+    OnCopyClick();
+    const fs::path file = dataFolder / "Quillmar" / "1.gif";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(fs::file_size(file), 0u);
+    EXPECT_TRUE(html::probe::ClipboardData("image/gif").empty());
+    EXPECT_FALSE(html::probe::ClipboardData("text/uri-list").empty());
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, kCopySucceeded);
+}
+
+TEST_F(ClipboardSaveTest, CopyWithoutTheDocumentClassFailsAndLeavesTheClipboardAlone) {
+    const ByteBuffer earlier = AnimatedGif(30);
+    kit::SetPicture(MainControl(kPreviewBox), earlier);
+    OnCopyClick();
+    const ByteBuffer later = AnimatedGif(60);
+    kit::SetPicture(MainControl(kPreviewBox), later);
+    com::SetClassesUnavailable(true);
+    OnCopyClick();
+    EXPECT_EQ(FileBytes(dataFolder / "Quillmar" / "1.gif"), later);  // the file is rewritten all the same
+    EXPECT_EQ(html::probe::ClipboardData("image/gif"), earlier);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, kCopyFailed);
+    EXPECT_EQ(boxes[1].style, form::MB_TASKMODAL);
+}
+
+TEST_F(ClipboardSaveTest, CopyTakesThePathAsGivenBackslashesIncluded) {
+    const fs::path file = dataFolder / "Quillmar" / "2.gif";
+    const ByteBuffer gif = AnimatedGif(120);
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), gif.size());
+    EXPECT_EQ(CopyPictureToClipboard(dataFolder.string() + "/Quillmar\\2.gif"), 1);
+    EXPECT_EQ(html::probe::ClipboardData("image/gif"), gif);
+    EXPECT_EQ(AsString(html::probe::ClipboardData("text/uri-list")), "file://" + file.string() + "\r\n");
+}
 
 TEST_F(ClipboardSaveTest, SaveWritesThePreviewUnderTwoRandomNumbersInTheChosenFolder) {
     const ByteBuffer first = AnimatedGif(200);
