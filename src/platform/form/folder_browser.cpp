@@ -42,6 +42,7 @@ std::string AskUser(const FolderBrowserCall& call) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setDirectory(QDir::homePath());  // the shell's browser starts at the top, not in the program's folder
     if (QWidget* owner = wm::WidgetOf(call.owner); owner != nullptr && owner->windowHandle() != nullptr) {
         dialog.winId();
         dialog.windowHandle()->setTransientParent(owner->windowHandle());
