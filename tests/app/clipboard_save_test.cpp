@@ -44,7 +44,8 @@ int Listen() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (bind(serverSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 || listen(serverSocket, 4) != 0 ||
+    if (bind(serverSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(serverSocket, 4) != 0 ||
         getsockname(serverSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         return 0;
     }

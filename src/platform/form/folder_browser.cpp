@@ -42,7 +42,8 @@ std::string AskUser(const FolderBrowserCall& call) {
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.setDirectory(QDir::homePath());  // the shell's browser starts at the top, not in the program's folder
+    // Start at the top of the user's files rather than in the program's folder.
+    dialog.setDirectory(QDir::homePath());
     if (QWidget* owner = wm::WidgetOf(call.owner); owner != nullptr && owner->windowHandle() != nullptr) {
         dialog.winId();
         dialog.windowHandle()->setTransientParent(owner->windowHandle());

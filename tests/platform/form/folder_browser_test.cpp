@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -85,15 +87,15 @@ TEST_F(FolderBrowserTest, ChosenFolderBecomesACodePage936PathWithoutTrailingSepa
         std::string picked;
         Text given;
     } cases[] = {
-        {"", ""},                                      // cancelled
+        {"", ""},  // cancelled
         {"/tmp/pictures", "/tmp/pictures"},
         {"/tmp/pictures/", "/tmp/pictures"},
-        {"/", "/"},                                    // the root keeps its separator
+        {"/", "/"},  // the root keeps its separator
         {"/tmp/\xE5\x9B\xBE\xE7\x89\x87", "/tmp/\xCD\xBC\xC6\xAC"},  // 图片
-        {"/tmp/\xF0\x9F\x98\x80", ""},                 // 😀: code page 936 cannot name it
-        {"/tmp/caf\x65\xCC\x81", ""},                  // a combining accent: composed, it names another folder
-        {"/tmp/a\\b", ""},                             // a backslash would be read as a separator
-        {"/tmp/\xFF", ""},                             // no UTF-8
+        {"/tmp/\xF0\x9F\x98\x80", ""},  // 😀: code page 936 cannot name it
+        {"/tmp/caf\x65\xCC\x81", ""},   // e and a combining accent: composed, they name another folder
+        {"/tmp/a\\b", ""},               // a backslash would be read as a separator
+        {"/tmp/\xFF", ""},                // no UTF-8
     };
     for (const auto& c : cases) EXPECT_EQ(Answer(c.picked), c.given) << c.picked;
 }
@@ -116,13 +118,14 @@ void AnswerDialog(const std::string& typed, bool accept, std::vector<std::string
 }
 
 TEST_F(FolderBrowserTest, DialogTakesATypedFolderAndGivesTheEmptyTextWhenCancelled) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velmora-browser-test";
-    std::filesystem::create_directories(folder);
+    char pattern[] = "/tmp/velmora-browser-XXXXXX";
+    const std::filesystem::path folder = mkdtemp(pattern);
     std::vector<std::string> seen;
     AnswerDialog(folder.string(), true, &seen);
     EXPECT_EQ(form::BrowseForFolder(kTitle), folder.string());
-    EXPECT_EQ(seen, (std::vector<std::string>{"\xE9\x80\x89\xE6\x8B\xA9\xE4\xBF\x9D\xE5\xAD\x98\xE4\xBD\x8D\xE7\xBD\xAE",
-                                              "edit box"}));  // 选择保存位置
+    // 选择保存位置
+    const std::string titleUtf8 = "\xE9\x80\x89\xE6\x8B\xA9\xE4\xBF\x9D\xE5\xAD\x98\xE4\xBD\x8D\xE7\xBD\xAE";
+    EXPECT_EQ(seen, (std::vector<std::string>{titleUtf8, "edit box"}));
     EXPECT_TRUE(wm::IsWindowEnabled(firstWindow));
 
     seen.clear();
