@@ -23,6 +23,7 @@
 #include "app/window_templates.h"
 #include "platform/form/folder_browser.h"
 #include "platform/form/message_box.h"
+#include "platform/form/special_folder.h"
 #include "platform/form/startup.h"
 #include "platform/form/windows.h"
 #include "platform/html/clipboard_probe.h"
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+fs::path tempFolder;
 fs::path dataFolder;
 int serverSocket = -1;
 
@@ -78,9 +80,11 @@ class ClipboardSaveTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         char pattern[] = "/tmp/velmora-clip-XXXXXX";
-        dataFolder = mkdtemp(pattern);
+        tempFolder = mkdtemp(pattern);
+        // 数据: code page 936 writes it in two-byte characters
+        dataFolder = tempFolder / "\xE6\x95\xB0\xE6\x8D\xAE";
+        fs::create_directories(dataFolder / "Quillmar");
         setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
-        fs::create_directory(dataFolder / "Quillmar");
         Settings().serverHost = "127.0.0.1";
         Settings().serverPort = Listen();
         form::StartFormRuntime();
@@ -89,7 +93,7 @@ protected:
     }
     static void TearDownTestSuite() {
         close(serverSocket);
-        fs::remove_all(dataFolder);
+        fs::remove_all(tempFolder);
     }
     void SetUp() override {
         ASSERT_NE(form::LoadedWindowId(MainWindowTemplate()), 0);
@@ -127,6 +131,11 @@ protected:
 
 std::string AsString(const ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// The clipboard's file URL of a file in the program folder.
+std::string ProgramFolderUrl(const char* name) {
+    return "file://" + tempFolder.string() + "/%E6%95%B0%E6%8D%AE/Quillmar/" + name + "\r\n";
+}
+
 TEST_F(ClipboardSaveTest, CopyWritesThePreviewToTheProgramFolderAndPutsThatFileOnTheClipboard) {
     const ByteBuffer gif = AnimatedGif(200);
     kit::SetPicture(MainControl(kPreviewBox), gif);
@@ -135,7 +144,7 @@ TEST_F(ClipboardSaveTest, CopyWritesThePreviewToTheProgramFolderAndPutsThatFileO
     const fs::path file = dataFolder / "Quillmar" / "1.gif";
     EXPECT_EQ(FileBytes(file), gif);
     EXPECT_EQ(html::probe::ClipboardData("image/gif"), gif);
-    EXPECT_EQ(AsString(html::probe::ClipboardData("text/uri-list")), "file://" + file.string() + "\r\n");
+    EXPECT_EQ(AsString(html::probe::ClipboardData("text/uri-list")), ProgramFolderUrl("1.gif"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, kCopySucceeded);
     EXPECT_EQ(boxes[0].caption, "\xD0\xC5\xCF\xA2\xA3\xBA");  // 信息：
@@ -176,9 +185,9 @@ TEST_F(ClipboardSaveTest, CopyTakesThePathAsGivenBackslashesIncluded) {
     const fs::path file = dataFolder / "Quillmar" / "2.gif";
     const ByteBuffer gif = AnimatedGif(120);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(gif.data()), gif.size());
-    EXPECT_EQ(CopyPictureToClipboard(dataFolder.string() + "/Quillmar\\2.gif"), 1);
+    EXPECT_EQ(CopyPictureToClipboard(form::SpecialFolder(form::CSIDL_APPDATA) + "Quillmar\\2.gif"), 1);
     EXPECT_EQ(html::probe::ClipboardData("image/gif"), gif);
-    EXPECT_EQ(AsString(html::probe::ClipboardData("text/uri-list")), "file://" + file.string() + "\r\n");
+    EXPECT_EQ(AsString(html::probe::ClipboardData("text/uri-list")), ProgramFolderUrl("2.gif"));
 }
 
 TEST_F(ClipboardSaveTest, SaveWritesThePreviewUnderTwoRandomNumbersInTheChosenFolder) {
