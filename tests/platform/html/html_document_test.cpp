@@ -197,3 +197,18 @@ TEST_F(HtmlDocumentTest, ObjectsAreReleasedWhenLetGo) {
     range.Clear();
     EXPECT_EQ(html::LiveDocuments(), 0);
 }
+
+TEST_F(HtmlDocumentTest, IdsAndSourcesAreCodePage936Texts) {
+    WritePicture(kPicture);
+    const Text id = codepage::Utf8ToCp936("\xE5\x9B\xBE\xE7\x89\x87");  // 图片
+    Object document = Object::Create(html::kHtmlDocumentClass);
+    document.Call("write", {"<body><img id=\"img\" src=\"elsewhere.gif\">"});
+    document.Call("write", {"<img id=\"" + id + "\" src=\"" + ProgramPath() + "\"></body>"});
+    Object element = document.CallObject("getElementById", {id});
+    ASSERT_FALSE(element.IsEmpty());
+    Object range = document.GetObjectProperty("body").CallObject("createControlRange", {});
+    range.Call("add", {element});
+    EXPECT_TRUE(range.CallBool("execCommand", {"copy", false, 0}));
+    EXPECT_EQ(Format("image/gif"), kPicture);
+    EXPECT_EQ(Format("text/uri-list"), FileUrl() + "\r\n");
+}
