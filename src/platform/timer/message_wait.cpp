@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <set>
 
@@ -15,6 +16,8 @@ namespace detail {
 namespace {
 
 using std::chrono::milliseconds;
+
+constexpr milliseconds kLongestStep{24 * 3600 * 1000};
 
 std::atomic<int> uiWaiters{0};
 
@@ -83,8 +86,9 @@ DWORD EventLoopWait(QAbstractEventDispatcher& dispatcher, const TimerList& timer
         bool due = false;
         QTimer wakeUp;
         if (auto wake = Earlier(nextDue, deadline)) {
-            // Rounded up, so the loop does not wake before the due time.
-            const auto remaining = std::chrono::ceil<milliseconds>(*wake - now);
+            // Rounded up, so the loop does not wake before the due time; a far one is reached in
+            // steps that fit the event loop's timers.
+            const auto remaining = std::min(std::chrono::ceil<milliseconds>(*wake - now), kLongestStep);
             wakeUp.setSingleShot(true);
             wakeUp.setTimerType(Qt::PreciseTimer);
             QObject::connect(&wakeUp, &QTimer::timeout, [&due] { due = true; });

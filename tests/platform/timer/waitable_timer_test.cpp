@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -20,7 +20,7 @@ void EnsureApplication() {
         static int argc = 1;
         static char name[] = "timer_test";
         static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
+        new QGuiApplication(argc, argv);  // the program's UI thread runs a GUI event loop
     }
 }
 
@@ -172,12 +172,32 @@ TEST(WaitableTimer, PeriodicTimerSignalsAgain) {
     CloseHandle(timer);
 }
 
+std::vector<std::string> qtWarnings;
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& message) {
+    qtWarnings.push_back(message.toStdString());
+}
+
 TEST(WaitableTimer, HugeDueTimesDoNotOverflow) {
+    EnsureApplication();
+    QCoreApplication::processEvents();
+    qtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
     for (std::int64_t due : {INT64_MIN, std::int64_t{-1} * 10000 * 3600000 * 2000, INT64_MAX}) {
         const HANDLE timer = SetTimer(due);
         EXPECT_EQ(MsgWaitForMultipleObjects(1, &timer, 0, 10, 0), WAIT_TIMEOUT);
+        // On the UI thread: the event loop's wake-up timer must not wrap round to an early or negative one.
+        bool fired = false;
+        QTimer::singleShot(60, [&fired] { fired = true; });
+        DWORD result = WAIT_OBJECT_0 + 1;
+        for (int i = 0; i < 1000 && !fired && result == WAIT_OBJECT_0 + 1; ++i) {
+            result = MsgWaitForMultipleObjects(1, &timer, 0, INFINITE, QS_ALLINPUT);
+        }
+        EXPECT_EQ(result, WAIT_OBJECT_0 + 1);
+        EXPECT_TRUE(fired);
         CloseHandle(timer);
     }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(qtWarnings, std::vector<std::string>());
 }
 
 TEST(WaitableTimer, BadArgumentsFailAtOnce) {
