@@ -21,6 +21,8 @@ namespace {
 // so a page file never mixes two lists.
 std::mutex downloadSerial;
 
+// The file is replaced whole (written beside it, then renamed over it): a page display reading it meanwhile
+// gets the old page or the new one, never a mix and never nothing.
 void WritePageFile(std::int32_t page) {
     form::WriteFile(PageFileName(page), ToBytes(kit::EditContent(MainControl(kScratchEdit))));
 }
