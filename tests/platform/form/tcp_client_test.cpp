@@ -4,6 +4,12 @@
 
 #include <QCoreApplication>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -102,6 +108,37 @@ TEST_F(TcpClientTest, ConnectResults) {
     EXPECT_TRUE(server_.WaitForClientClose(1));
     EXPECT_FALSE(form::TcpClientConnected(Client()));
     EXPECT_EQ(form::TcpClientSend(Client(), "x"), 0);
+}
+
+TEST_F(TcpClientTest, ConnectThatIsNeverAnsweredFailsAfterTheTimeOut) {
+    // A listener whose queue is full: the system drops further connection requests unanswered.
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    const int filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(filler, reinterpret_cast<sockaddr*>(&address), size), 0);
+
+    // Nothing answers there: a connect of our own stays pending rather than being refused.
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_NE(connect(probe, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(errno, EINPROGRESS);
+    std::this_thread::sleep_for(500ms);
+    int error = 0;
+    socklen_t errorSize = sizeof error;
+    getsockopt(probe, SOL_SOCKET, SO_ERROR, &error, &errorSize);
+    ASSERT_EQ(error, 0);
+    close(probe);
+
+    // The control gives up after its time-out instead of waiting for ever.
+    EXPECT_EQ(form::TcpClientConnect(Client(), "127.0.0.1", ntohs(address.sin_port)), 0);
+    EXPECT_FALSE(form::TcpClientConnected(Client()));
+    close(filler);
+    close(listener);
 }
 
 TEST_F(TcpClientTest, SendGivesTheBytesExactly) {
