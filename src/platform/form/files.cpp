@@ -28,11 +28,13 @@ bool WriteAll(int fd, const ByteBuffer& bytes) {
 }  // namespace
 
 std::string NativePath(const Text& path) {
-    Text slashed = path;
-    for (char& c : slashed) {
+    // Converted first: in code page 936 the second byte of a character can be the "\\" byte (誠 is D5 5C),
+    // while in UTF-8 that byte is always a separator.
+    std::string native = codepage::Cp936ToUtf8(path);
+    for (char& c : native) {
         if (c == '\\') c = '/';
     }
-    return codepage::Cp936ToUtf8(slashed);
+    return native;
 }
 
 ByteBuffer ReadFile(const Text& path) {

@@ -62,6 +62,12 @@ TEST_F(FilesTest, CodePage936NamesAreStoredAsUtf8) {
     EXPECT_TRUE(form::FileExists(name));
     EXPECT_TRUE(form::FileExists(Text(dir_) + "\\"));
     EXPECT_FALSE(form::FileExists(dir_ + "/other"));
+
+    // The second byte of 誠 (D5 5C) is the separator's byte, yet no separator.
+    const Text tricky = dir_ + "\\\xD5\x5C.txt";
+    EXPECT_EQ(form::WriteFile(tricky, ByteBuffer{'t'}), 1);
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/誠.txt"));
+    EXPECT_EQ(form::ReadFile(tricky), ByteBuffer{'t'});
 }
 
 TEST_F(FilesTest, ReadersNeverSeeAMixOfTwoContents) {

@@ -1,0 +1,92 @@
+#include "platform/html/picture_clipboard.h"
+
+#include <QByteArray>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+#include <optional>
+
+#include "platform/kit/ui_thread.h"
+
+namespace html {
+namespace {
+
+std::optional<QByteArray> FileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError || bytes.isEmpty()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+QByteArray HtmlAttribute(QByteArray value) { return value.replace("&", "&amp;").replace("\"", "&quot;"); }
+
+QMimeData* PictureData(const std::vector<QString>& files) {
+    auto* data = new QMimeData;
+    QByteArray html;
+    QByteArray uriList;
+    QByteArray copiedFiles = "copy";
+    for (const QString& file : files) {
+        const QByteArray url = QUrl::fromLocalFile(file).toEncoded();
+        html += "<img src=\"" + HtmlAttribute(url) + "\">";
+        uriList += url + "\r\n";
+        copiedFiles += "\n" + url;
+    }
+    if (std::optional<QByteArray> bytes = FileBytes(files.front())) {
+        data->setData("image/gif", *bytes);
+    }
+    data->setData("text/html", html);
+    data->setData("text/uri-list", uriList);
+    data->setData("x-special/gnome-copied-files", copiedFiles);
+    return data;
+}
+
+bool PutOnClipboard(const std::vector<QString>& files) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard) {
+        return false;
+    }
+    QPointer<QMimeData> data = PictureData(files);
+    clipboard->setMimeData(data);
+    // The clipboard deletes the data when it cannot take it.
+    return data && clipboard->mimeData() == data.data();
+}
+
+}  // namespace
+
+std::string SourceFilePath(const std::string& source) {
+    std::string path = source;
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    if (!path.empty() && path.front() != '/') {
+        path = QDir::current().absoluteFilePath(QString::fromStdString(path)).toStdString();
+    }
+    return path;
+}
+
+bool CopyPicturesToClipboard(const std::vector<std::string>& sources) {
+    std::vector<QString> files;
+    for (const std::string& source : sources) {
+        if (!source.empty()) {
+            files.push_back(QString::fromStdString(SourceFilePath(source)));
+        }
+    }
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (files.empty() || !application) {
+        return false;
+    }
+    bool done = false;
+    kit::RunOnUiThread([&] { done = PutOnClipboard(files); });
+    return done;
+}
+
+}  // namespace html

@@ -1,0 +1,214 @@
+#include "platform/html/html_document.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <chrono>
+#include <future>
+
+#include "platform/codepage/codepage.h"
+#include "platform/kit/ui_thread.h"
+
+using com::Object;
+
+namespace {
+
+void EnsureApplication() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char name[] = "html_document_test";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);
+        kit::StartUiThreadHandOff();
+    }
+}
+
+// The program's clipboard page, with the picture's path in place of its marker.
+Text ClipboardHtml(const Text& path) {
+    Text html =
+        "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n<title>Copy Gif Image</title>\r\n</head>\r\n\r\n<body>\r\n"
+        "<img src=\"[&GifFileName]\"  alt=\"\" id=\"img\" />\r\n</body>\r\n\r\n</html>\r\n";
+    EXPECT_EQ(html.size(), 150u);
+    html.replace(html.find("[&GifFileName]"), 14, path);
+    return html;
+}
+
+// The copy as the program makes it: write, body, control range, element, add, copy.
+bool CopyThroughDocument(const Text& path) {
+    Object document = Object::Create(html::kHtmlDocumentClass);
+    document.Call("write", {ClipboardHtml(path)});
+    Object body = document.GetObjectProperty("body");
+    Object range = body.CallObject("createControlRange", {});
+    body.Clear();
+    Object element = document.CallObject("getElementById", {"img"});
+    range.Call("add", {element});
+    return range.CallBool("execCommand", {"copy", false, 0});
+}
+
+QByteArray Format(const char* mime) {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data ? data->data(mime) : QByteArray();
+}
+
+void ClearClipboard() {
+    QGuiApplication::clipboard()->setMimeData(new QMimeData);
+}
+
+class HtmlDocumentTest : public testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApplication();
+        ASSERT_TRUE(data_.isValid());
+        // "誠" is D5 5C in code page 936: its second byte is a backslash.
+        folder_ = data_.path() + QString::fromUtf8("/\xE8\xAA\xA0 data");
+        ASSERT_TRUE(QDir().mkpath(folder_ + "/Quillmar"));
+        ClearClipboard();
+    }
+
+    // The path text as the program builds it: the data folder, then "Quillmar\1.gif".
+    Text ProgramPath() const { return codepage::Utf8ToCp936(folder_.toStdString() + "/") + "Quillmar\\1.gif"; }
+    QString FilePath() const { return folder_ + "/Quillmar/1.gif"; }
+    QByteArray FileUrl() const { return QUrl::fromLocalFile(FilePath()).toEncoded(); }
+
+    void WritePicture(const QByteArray& bytes) const {
+        QFile file(FilePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+
+    QTemporaryDir data_;
+    QString folder_;
+};
+
+// A picture file's bytes, NULs, CR LF and a byte past 0x7F included.
+constexpr char kPictureBytes[] =
+    "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\n\x00\x01\x00"
+    ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02L\x01\x00;\r\n\x1a";
+const QByteArray kPicture(kPictureBytes, sizeof kPictureBytes - 1);
+
+}  // namespace
+
+TEST_F(HtmlDocumentTest, CopyPutsTheExactBytesTheHtmlAndTheFileOnTheClipboard) {
+    WritePicture(kPicture);
+    EXPECT_TRUE(CopyThroughDocument(ProgramPath()));
+
+    const QByteArray url = FileUrl();
+    EXPECT_TRUE(url.startsWith("file:///"));
+    EXPECT_TRUE(url.contains("/%E8%AA%A0%20data/Quillmar/1.gif")) << url.toStdString();
+    EXPECT_EQ(Format("image/gif"), kPicture);
+    EXPECT_EQ(Format("text/html"), "<img src=\"" + url + "\">");
+    EXPECT_EQ(Format("text/uri-list"), url + "\r\n");
+    EXPECT_EQ(Format("x-special/gnome-copied-files"), "copy\n" + url);
+    ASSERT_EQ(QGuiApplication::clipboard()->mimeData()->urls().size(), 1);
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls()[0].toLocalFile(), FilePath());
+    EXPECT_EQ(html::LiveDocuments(), 0);
+}
+
+TEST_F(HtmlDocumentTest, UnreadableOrEmptyPictureStillCopiesTheReference) {
+    for (bool exists : {false, true}) {
+        SCOPED_TRACE(exists);
+        QFile::remove(FilePath());
+        if (exists) WritePicture(QByteArray());
+        ClearClipboard();
+        EXPECT_TRUE(CopyThroughDocument(ProgramPath()));
+        EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/gif"));
+        EXPECT_EQ(Format("text/html"), "<img src=\"" + FileUrl() + "\">");
+        EXPECT_EQ(Format("text/uri-list"), FileUrl() + "\r\n");
+    }
+}
+
+TEST_F(HtmlDocumentTest, RelativeSourcesAreTakenFromTheCurrentFolder) {
+    WritePicture(kPicture);
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder_));
+    EXPECT_TRUE(CopyThroughDocument("Quillmar\\1.gif"));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(Format("image/gif"), kPicture);
+    EXPECT_EQ(Format("text/uri-list"), FileUrl() + "\r\n");
+}
+
+TEST_F(HtmlDocumentTest, CopyFromAWorkerIsDoneOnTheUiThread) {
+    WritePicture(kPicture);
+    auto copy = std::async(std::launch::async, [path = ProgramPath()] { return CopyThroughDocument(path); });
+    while (copy.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(copy.get());
+    EXPECT_EQ(Format("image/gif"), kPicture);
+}
+
+TEST_F(HtmlDocumentTest, EmptyObjectsAndUnknownMembersAreSilent) {
+    WritePicture(kPicture);
+    for (const char* unknown : {"", "{00000000-0000-0000-0000-000000000000}", "htmlfile", "25336920-03F9-11CF-8FD0-00AA00686F13"}) {
+        SCOPED_TRACE(unknown);
+        const Object nothing = Object::Create(unknown);
+        EXPECT_TRUE(nothing.IsEmpty());
+        EXPECT_TRUE(nothing.CallMethod("write", {"x"}).IsEmpty());
+        EXPECT_TRUE(nothing.GetObjectProperty("body").IsEmpty());
+        EXPECT_FALSE(nothing.CallBool("execCommand", {"copy", false, 0}));
+    }
+    EXPECT_FALSE(Object::Create("{25336920-03f9-11cf-8fd0-00aa00686f13}").IsEmpty());
+
+    Object document = Object::Create(html::kHtmlDocumentClass);
+    document.Call("WRITE", {ClipboardHtml(ProgramPath())});  // names bind in any case
+    EXPECT_TRUE(document.CallMethod("noSuchMethod", {}).IsEmpty());
+    EXPECT_TRUE(document.GetProperty("noSuchProperty").IsEmpty());
+    EXPECT_TRUE(document.CallObject("body", {}).IsEmpty());           // a property, not a method
+    EXPECT_TRUE(document.GetObjectProperty("write").IsEmpty());       // a method, not a property
+    EXPECT_TRUE(document.CallMethod("write", {1}).IsEmpty());         // wrong argument type
+    EXPECT_TRUE(document.CallObject("getElementById", {"nope"}).IsEmpty());
+    EXPECT_TRUE(document.CallObject("getElementById", {}).IsEmpty());
+
+    Object range = document.GetObjectProperty("body").CallObject("createControlRange", {});
+    ASSERT_FALSE(range.IsEmpty());
+    EXPECT_FALSE(range.CallBool("execCommand", {"copy", false, 0}));  // nothing in the range
+    range.Call("add", {"img"});                                       // not an element
+    range.Call("add", {document});
+    range.Call("add", {Object()});
+    Object other = Object::Create(html::kHtmlDocumentClass);
+    other.Call("write", {ClipboardHtml(ProgramPath())});
+    range.Call("add", {other.CallObject("getElementById", {"img"})});  // another document's element
+    EXPECT_FALSE(range.CallBool("execCommand", {"copy", false, 0}));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat("text/uri-list"));
+
+    range.Call("add", {document.CallObject("getElementById", {"img"})});
+    EXPECT_FALSE(range.CallBool("execCommand", {"paste", false, 0}));
+    EXPECT_FALSE(range.CallBool("execCommand", {}));
+    EXPECT_TRUE(range.CallBool("execCommand", {"Copy"}));
+    EXPECT_EQ(Format("image/gif"), kPicture);
+}
+
+TEST_F(HtmlDocumentTest, ObjectsAreReleasedWhenLetGo) {
+    ASSERT_EQ(html::LiveDocuments(), 0);
+    Object document = Object::Create(html::kHtmlDocumentClass);
+    document.Call("write", {ClipboardHtml(ProgramPath())});
+    Object element = document.CallObject("getElementById", {"img"});
+    Object range = document.GetObjectProperty("body").CallObject("createControlRange", {});
+    EXPECT_EQ(html::LiveDocuments(), 1);
+    document.Clear();
+    EXPECT_EQ(html::LiveDocuments(), 1);  // the element and the range hold it
+    element.Clear();
+    range.Clear();
+    EXPECT_EQ(html::LiveDocuments(), 0);
+}
+
+TEST_F(HtmlDocumentTest, IdsAndSourcesAreCodePage936Texts) {
+    WritePicture(kPicture);
+    const Text id = codepage::Utf8ToCp936("\xE5\x9B\xBE\xE7\x89\x87");  // 图片
+    Object document = Object::Create(html::kHtmlDocumentClass);
+    document.Call("write", {"<body><img id=\"img\" src=\"elsewhere.gif\">"});
+    document.Call("write", {"<img id=\"" + id + "\" src=\"" + ProgramPath() + "\"></body>"});
+    Object element = document.CallObject("getElementById", {id});
+    ASSERT_FALSE(element.IsEmpty());
+    Object range = document.GetObjectProperty("body").CallObject("createControlRange", {});
+    range.Call("add", {element});
+    EXPECT_TRUE(range.CallBool("execCommand", {"copy", false, 0}));
+    EXPECT_EQ(Format("image/gif"), kPicture);
+    EXPECT_EQ(Format("text/uri-list"), FileUrl() + "\r\n");
+}
