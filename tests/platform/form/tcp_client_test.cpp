@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -149,7 +150,7 @@ TEST_F(TcpClientTest, SendGivesTheBytesExactly) {
     EXPECT_EQ(form::TcpClientSend(Client(), "\xCB\xA2----1"), 1);
     EXPECT_EQ(form::TcpClientSend(Client(), big), 1);
     // From a worker thread too: the send is handed to the UI thread.
-    int fromWorker = -1;
+    std::atomic<int> fromWorker{-1};
     std::thread worker([&] { fromWorker = form::TcpClientSend(Client(), "end"); });
     ASSERT_TRUE(PumpUntil([&] { return fromWorker != -1; }));
     worker.join();
