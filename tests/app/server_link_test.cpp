@@ -87,6 +87,7 @@ TEST_F(ServerLinkTest, UploadWindowSendsTheAddressUnchangedAndCloses) {
     std::string expected;
     for (const std::string& address : addresses) {
         form::SetDialogHook([&](int) {
+            EXPECT_EQ(kit::EditContent(UploadControl(kAddressEdit)), "");  // loaded afresh every time
             kit::SetEditContent(UploadControl(kAddressEdit), address);
             OnUploadSendClick();
         });
