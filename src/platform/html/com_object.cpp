@@ -1,5 +1,6 @@
 #include "platform/html/com_object.h"
 
+#include <atomic>
 #include <vector>
 
 #include "platform/html/html_document.h"
@@ -11,6 +12,8 @@ struct ClassEntry {
     std::string_view classText;
     Object (*create)();
 };
+
+std::atomic<bool> classesUnavailable{false};
 
 constexpr ClassEntry kClasses[] = {
     {html::kHtmlDocumentClass, &html::CreateHtmlDocument},
@@ -40,7 +43,12 @@ bool SameName(std::string_view a, std::string_view b) {
     return true;
 }
 
+void SetClassesUnavailable(bool unavailable) { classesUnavailable = unavailable; }
+
 Object Object::Create(const Text& classText) {
+    if (classesUnavailable) {
+        return {};
+    }
     for (const ClassEntry& entry : kClasses) {
         if (SameName(classText, entry.classText)) {
             return entry.create();

@@ -80,6 +80,9 @@ public:
                                         std::span<const Value> arguments) = 0;
 };
 
+// Tests: while set, Create gives the empty object for every class, as on a machine without them.
+void SetClassesUnavailable(bool unavailable);
+
 // Member names compare without regard to ASCII case.
 bool SameName(std::string_view a, std::string_view b);
 
