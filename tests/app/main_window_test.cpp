@@ -1,10 +1,14 @@
 // The two windows as their templates build them, and the handlers that belong to the windows.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <map>
 #include <vector>
 
 #include "app/app_globals.h"
+#include "app/app_settings.h"
 #include "app/program_main.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
@@ -14,6 +18,7 @@
 #include "platform/kit/kit_probe.h"
 #include "platform/kit/test_gif.h"
 #include "platform/wm/wm.h"
+#include "tcp_peer.h"
 
 namespace {
 
@@ -30,10 +35,18 @@ wm::LRESULT Recorder(wm::HWND h, wm::UINT message, wm::WPARAM w, wm::LPARAM l) {
 class MainWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        // The program's server, and an application-data folder of the test's own.
+        static peers::TcpPeer server;
+        setenv("XDG_DATA_HOME", mkdtemp(data_), 1);
+        Settings().serverHost = "127.0.0.1";
+        Settings().serverPort = server.Port();
         form::StartFormRuntime();
         InitGlobals();
         form::LoadStartWindow(&MainWindowTemplate());
     }
+    static void TearDownTestSuite() { std::filesystem::remove_all(data_); }
+
+    static inline char data_[] = "/tmp/velmora-main-window-XXXXXX";
 };
 
 TEST_F(MainWindowTest, WindowIsShownAt50x50With1050x689) {

@@ -1,6 +1,7 @@
 // The real program start with one way to end, chosen by the first argument. Message boxes are answered
 // at once and written to standard output; so is a line from an exit routine registered after
-// FreeGlobals, which shows whether the exit routines ran.
+// FreeGlobals, which shows whether the exit routines ran. The program's server is a peer in this
+// process, or, for "no-server", a port where nothing listens.
 #include <chrono>
 #include <cstdio>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/app_settings.h"
 #include "app/program_main.h"
 #include "app/window_templates.h"
 #include "platform/codepage/codepage.h"
@@ -17,6 +19,8 @@
 #include "platform/form/startup.h"
 #include "platform/form/windows.h"
 #include "platform/kit/ui_thread.h"
+#include "platform/wm/wm.h"
+#include "tcp_peer.h"
 
 namespace {
 
@@ -24,6 +28,11 @@ const char* scenario = "";
 void* volatile kept = nullptr;
 
 void SayExitRoutinesRan() { std::printf("exit routines ran\n"); }
+
+void SayWhetherTheMainWindowShows() {
+    const WindowHandle main = form::WindowHandleOf(form::LoadedWindowId(MainWindowTemplate()));
+    std::printf("exit routines ran, main window %s\n", wm::IsWindowVisible(main) ? "shown" : "hidden");
+}
 
 std::string Visible(const Text& text) {
     std::string shown = codepage::Cp936ToUtf8(text);
@@ -61,6 +70,14 @@ int ChildMain() {
     if (std::strcmp(scenario, "no-start-window") == 0) {
         form::LoadStartWindow(nullptr);
         return 0;
+    }
+    auto* server = new peers::TcpPeer;  // lives as long as the process
+    Settings().serverHost = "127.0.0.1";
+    Settings().serverPort = server->Port();
+    if (std::strcmp(scenario, "no-server") == 0) {
+        Settings().serverPort = peers::TcpPeer::UnusedPort();
+        form::RegisterExitRoutine(&SayWhetherTheMainWindowShows);
+        return ProgramMain();
     }
     // Acts on the UI thread once the main window is up and the message loop runs.
     std::thread([] {

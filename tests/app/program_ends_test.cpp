@@ -2,9 +2,11 @@
 // closed, the orderly exit with a code, and the fatal report.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -16,13 +18,17 @@ struct Outcome {
 
 Outcome RunChild(const std::string& scenario) {
     Outcome outcome;
-    const std::string command = "cd / && " + std::string(PROGRAM_ENDS_CHILD) + " " + scenario;
+    char data[] = "/tmp/velmora-ends-XXXXXX";  // the child's application-data folder
+    if (mkdtemp(data) == nullptr) return outcome;
+    const std::string command =
+        "cd / && XDG_DATA_HOME=" + std::string(data) + " " + std::string(PROGRAM_ENDS_CHILD) + " " + scenario;
     FILE* child = popen(command.c_str(), "r");
     if (child == nullptr) return outcome;
     char buffer[512];
     while (std::fgets(buffer, sizeof buffer, child)) outcome.output += buffer;
     const int status = pclose(child);
     outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::filesystem::remove_all(data);
     return outcome;
 }
 
@@ -33,6 +39,8 @@ TEST(ProgramEnds, ExitCodesAndExitRoutines) {
         std::string output;
     } cases[] = {
         {"close", 0, "exit routines ran\n"},
+        // The server cannot be reached: the box, then the orderly exit before the window is ever shown.
+        {"no-server", 0, "box [信息：] style 0x2010: 服务器连接失败\nexit routines ran, main window hidden\n"},
         {"exit", 7, "exit routines ran\n"},
         {"fatal", 255, "box [错误] style 0x2010: 运行时出错!||错误代码：3||错误信息：boom|\n"},
         {"fatal-worker", 255, "box [错误] style 0x2010: 运行时出错!||错误信息：from a worker|\n"},

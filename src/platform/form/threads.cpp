@@ -2,12 +2,23 @@
 
 #include <QCoreApplication>
 
+#include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "platform/kit/ui_thread.h"
 
 namespace form {
+namespace {
+
+std::mutex startsMutex;
+std::map<void (*)(), int>& Starts() {
+    static auto* starts = new std::map<void (*)(), int>;
+    return *starts;
+}
+
+}  // namespace
 
 bool StartThread(void (*routine)()) {
     if (routine == nullptr) return false;
@@ -16,7 +27,15 @@ bool StartThread(void (*routine)()) {
     } catch (const std::system_error&) {
         return false;
     }
+    std::lock_guard lock(startsMutex);
+    ++Starts()[routine];
     return true;
+}
+
+int StartedThreadCount(void (*routine)()) {
+    std::lock_guard lock(startsMutex);
+    const auto found = Starts().find(routine);
+    return found == Starts().end() ? 0 : found->second;
 }
 
 void ProcessEvents() {

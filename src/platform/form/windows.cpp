@@ -11,6 +11,7 @@
 
 #include "platform/form/fatal_report.h"
 #include "platform/form/form_texts.h"
+#include "platform/form/tcp_client.h"
 #include "platform/kit/control_factory.h"
 #include "platform/kit/control_registry.h"
 #include "platform/kit/frame.h"
@@ -60,6 +61,7 @@ wm::LRESULT FormWindowProc(wm::HWND handle, wm::UINT message, wm::WPARAM wParam,
             const LoadedWindow gone = found->second;
             windows.erase(found);
             kit::ForgetWindow(gone.id);
+            DestroyTcpClients(gone.id);
             if (gone.modalLoop) gone.modalLoop->exit(0);
             if (windows.empty() && mainLoop) mainLoop->exit(0);
             return 0;
@@ -105,6 +107,10 @@ bool BuildControls(const WindowTemplate& source, int id, wm::HWND handle) {
 
     for (const kit::ControlSpec& spec : source.controls) {
         if (spec.kind == kit::ControlKind::Frame) continue;
+        if (spec.kind == kit::ControlKind::TcpClient) {
+            CreateTcpClient(ControlRef{id, spec.id}, spec.onData);
+            continue;
+        }
         QWidget* parent = surface;
         if (spec.parent != 0) {
             const auto found = made.find(spec.parent);
