@@ -17,6 +17,12 @@ until python3 -c 'import socket; socket.create_connection(("127.0.0.1", 19730), 
     fi
     sleep 0.1
 done
+# A compositor lets the translucent drop shadow blend with what lies beneath.
+if command -v xcompmgr >/dev/null; then
+    xcompmgr &
+    compositor=$!
+    sleep 0.5
+fi
 XDG_DATA_HOME="$data" QT_QPA_PLATFORM=xcb "$1" &
 pid=$!
 sleep 3
@@ -32,5 +38,6 @@ kill "$pid"
 wait "$pid" 2>/dev/null
 kill "$server"
 wait "$server" 2>/dev/null
+[ -n "${compositor:-}" ] && kill "$compositor" 2>/dev/null
 rm -rf "$data"
 [ "$status" -eq 0 ] && [ -s "$3" ] && echo "saved $3"
