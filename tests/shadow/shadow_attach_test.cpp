@@ -160,6 +160,33 @@ TEST_F(ShadowAttach, DetachWithoutShadowLeavesTheHostAlone) {
     EXPECT_EQ(wm::GetPropA(host, kShadowWindowProp), 0u);
 }
 
+TEST_F(ShadowAttach, HostWithoutWidthOrHeightLeavesTheShadowUnplaced) {
+    const struct {
+        int width, height;
+    } cases[] = {{0, 300}, {400, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const HWND flat = CreateHost(100, 100, c.width, c.height, false);
+        ASSERT_EQ(SetWindowShadow(flat, std::nullopt, 2), 1);
+        const HWND shadow = wm::GetPropA(flat, kShadowWindowProp);
+        wm::ShowWindow(flat, wm::SW_SHOW);
+        gfxtest::ProcessEvents();
+        ASSERT_EQ(PlacementOf(flat).width, c.width);
+        ASSERT_EQ(PlacementOf(flat).height, c.height);
+        // Shown, but neither moved nor rendered.
+        EXPECT_TRUE(wm::IsWindowVisible(shadow));
+        EXPECT_EQ(PlacementOf(shadow), (Placement{0, 0, 0, 0}));
+        EXPECT_EQ(gfx::probe::LayeredUpdates(shadow), 0);
+        // Given a size, the host gets its shadow around it.
+        wm::SetWindowPos(flat, 0, 0, 0, 50, 40, wm::SWP_NOMOVE | wm::SWP_NOZORDER | wm::SWP_NOACTIVATE);
+        gfxtest::ProcessEvents();
+        EXPECT_EQ(PlacementOf(shadow), (Placement{98, 98, 54, 44}));
+        EXPECT_GE(gfx::probe::LayeredUpdates(shadow), 1);
+        wm::DestroyWindow(flat);
+        gfxtest::ProcessEvents();
+    }
+}
+
 TEST_F(ShadowAttach, HostCallersGetThePreviousProcedureAnswer) {
     wm::ShowWindow(host, wm::SW_SHOW);
     ASSERT_EQ(SetWindowShadow(host, std::nullopt, 2), 1);

@@ -40,7 +40,9 @@ std::string NativePath(const Text& path) {
 ByteBuffer ReadFile(const Text& path) {
     ByteBuffer bytes;
     if (path.empty()) return bytes;
-    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a pipe or device of that name would otherwise hold the reader until some
+    // writer came. Only a regular file is read.
+    const int fd = open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return bytes;
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -53,6 +55,28 @@ TEST_F(FilesTest, FailuresGiveEmptyResultsAndNoFiles) {
     EXPECT_TRUE(form::ReadFile(Text(dir_)).empty());
     EXPECT_TRUE(form::ReadFile("").empty());
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), std::filesystem::directory_iterator()), 0);
+}
+
+TEST_F(FilesTest, ReadingAPipeInPlaceOfAFileGivesTheEmptyBufferAtOnce) {
+    // Nothing writes to the pipe: a read that waited for a writer would never end.
+    const std::string pipe = dir_ + "/1.txt";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::atomic<bool> done{false};
+    ByteBuffer read{'x'};
+    std::thread reader([&] {
+        read = form::ReadFile(Text(pipe));
+        done = true;
+    });
+    for (int waited = 0; waited < 200 && !done; ++waited) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool inTime = done.load();
+    if (!inTime) {
+        // Let the stuck reader go before failing.
+        const int writer = open(pipe.c_str(), O_WRONLY);
+        if (writer >= 0) close(writer);
+    }
+    reader.join();
+    EXPECT_TRUE(inTime);
+    EXPECT_TRUE(read.empty());
 }
 
 TEST_F(FilesTest, CodePage936NamesAreStoredAsUtf8) {
