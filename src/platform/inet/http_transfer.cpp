@@ -9,6 +9,7 @@
 
 #include "platform/inet/inet.h"
 #include "platform/inet/request_headers.h"
+#include "platform/inet/unsafe_bytes.h"
 
 namespace inet {
 namespace {
@@ -39,22 +40,6 @@ std::string Part(CURLU* u, CURLUPart part, unsigned flags = 0) {
     if (curl_url_get(u, part, &value, flags) == CURLUE_OK && value) result = value;
     curl_free(value);
     return result;
-}
-
-// A Location value may carry raw spaces and 8-bit bytes; they travel percent-encoded.
-std::string EscapeUnsafeBytes(std::string_view text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c <= 0x20 || c >= 0x7F) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 // target resolved against base (when given); std::nullopt when it is no URL at all.

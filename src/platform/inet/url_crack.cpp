@@ -8,6 +8,7 @@
 
 #include "platform/inet/inet.h"
 #include "platform/inet/last_error.h"
+#include "platform/inet/unsafe_bytes.h"
 
 namespace inet {
 
@@ -23,21 +24,6 @@ bool Get(CURLU* u, CURLUPart part, std::string* out, unsigned flags = 0) {
     if (found) *out = value;
     curl_free(value);
     return found;
-}
-
-std::string EscapeUnsafeBytes(const std::string& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c <= 0x20 || c >= 0x7F) {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
 }
 
 // "scheme://" and then the authority; libcurl alone would also take "http:/h" and "http:///h".
