@@ -1,4 +1,5 @@
 // Graphics objects on surfaces: clip, smoothing, pens, paths and image drawing.
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QRectF>
 #include <new>
@@ -13,6 +14,39 @@ namespace {
 constexpr qreal kPixelCentre = 0.5;
 
 bool Finite(REAL v) { return v == v && v - v == 0; }
+
+// The painter's raster engine hands every batch of more than about a hundred spans (one per row and edge)
+// to a thread pool and waits for it; a ring around a large surface made some forty such hand-offs per
+// render. Filled through strips of rows, limited by the engine's system clip, every batch stays small and
+// is blended on this thread. Each row is rasterized on its own, so the pixels are the same.
+constexpr int kStripRows = 32;
+
+void FillInStrips(QPainter& painter, const QPainterPath& outline, const QBrush& brush) {
+    QPaintDevice* device = painter.device();
+    const QRect rows = outline.controlPointRect().toAlignedRect().intersected(QRect(0, 0, device->width(), device->height()));
+    if (rows.height() <= kStripRows) {
+        painter.fillPath(outline, brush);
+        return;
+    }
+    const QPainter::RenderHints hints = painter.renderHints();
+    const bool clipped = painter.hasClipping();
+    const QRegion clip = clipped ? painter.clipRegion() : QRegion();
+    QPaintEngine* engine = painter.paintEngine();
+    const auto restart = [&] {
+        painter.begin(device);
+        painter.setRenderHints(hints);
+        if (clipped) painter.setClipRegion(clip);
+    };
+    painter.end();
+    for (int top = rows.top(); top <= rows.bottom(); top += kStripRows) {
+        engine->setSystemClip(QRegion(rows.left(), top, rows.width(), kStripRows));
+        restart();
+        painter.fillPath(outline, brush);
+        painter.end();
+    }
+    engine->setSystemClip(QRegion());
+    restart();
+}
 
 }  // namespace
 
@@ -161,7 +195,7 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
     // (the painter's own thin-line drawing shades line ends and corners).
     QPainterPathStroker stroker(pen->pen);
     const QPainterPath outline = stroker.createStroke(path->path.translated(kPixelCentre, kPixelCentre));
-    graphics->painter.fillPath(outline, pen->pen.brush());
+    FillInStrips(graphics->painter, outline, pen->pen.brush());
     return Ok;
 }
 
