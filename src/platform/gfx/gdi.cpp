@@ -143,14 +143,17 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, std::uint32_t /*usage*/
         std::lock_guard guard(Lock());
         if (dc != 0 && Find<Context>(dc) == nullptr) return 0;
     }
-    const std::size_t bytes = static_cast<std::size_t>(width * height * 4);
-    auto* memory = static_cast<uchar*>(TakeZeroedPixels(bytes));
-    if (memory == nullptr) return 0;
+    PixelBlock* block = TakeZeroedPixels(static_cast<int>(width * 4), static_cast<int>(height));
+    if (block == nullptr) return 0;
     StoredSurface s;
     // The memory goes back when the last picture sharing it (a layered window's, say) lets go.
-    s.surface.image = QImage(memory, static_cast<int>(width), static_cast<int>(height), width * 4,
-                             QImage::Format_ARGB32_Premultiplied, GiveBackPixels, memory);
-    if (bits) *bits = memory;
+    s.surface.image = QImage(block->pixels, static_cast<int>(width), static_cast<int>(height), width * 4,
+                             QImage::Format_ARGB32_Premultiplied, GiveBackPixels, block);
+    s.surface.block = block;
+    if (bits) {
+        *bits = block->pixels;
+        MarkDrawn(s.surface.image, block, s.surface.image.rect());  // whoever has the bits may write anywhere
+    }
     std::lock_guard guard(Lock());
     ++Count().gdiObjects;
     return Add(std::move(s));

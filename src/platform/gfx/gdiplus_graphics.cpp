@@ -15,6 +15,12 @@ constexpr qreal kPixelCentre = 0.5;
 
 bool Finite(REAL v) { return v == v && v - v == 0; }
 
+// The pixels a drawing within bounds may change: those the bounds touch, within the clip.
+QRegion Reach(const QPainter& painter, const QRectF& bounds) {
+    const QRect touched = bounds.toAlignedRect();
+    return painter.hasClipping() ? painter.clipRegion().intersected(touched) : QRegion(touched);
+}
+
 // The painter's raster engine hands every batch of more than about a hundred spans (one per row and edge)
 // to a thread pool and waits for it; a ring around a large surface made some forty such hand-offs per
 // render. Filled through strips of rows, limited by the engine's system clip, every batch stays small and
@@ -65,6 +71,7 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
     }
     result->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     result->surface = surface;
+    result->target = target;
     detail::UseSurface(surface, 1);
     ++detail::Count().graphics;
     *graphics = result;
@@ -195,6 +202,7 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
     // (the painter's own thin-line drawing shades line ends and corners).
     QPainterPathStroker stroker(pen->pen);
     const QPainterPath outline = stroker.createStroke(path->path.translated(kPixelCentre, kPixelCentre));
+    graphics->target->Draw(Reach(graphics->painter, outline.controlPointRect()));
     FillInStrips(graphics->painter, outline, pen->pen.brush());
     return Ok;
 }
@@ -211,7 +219,9 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, 
     const QRectF source(srcX, srcY, srcWidth, srcHeight);
     if (!QRectF(image->picture.rect()).contains(source)) return InvalidParameter;
     // Image rectangles are whole-pixel areas: (0, 0, 20, 20) covers pixels 0 to 19.
-    graphics->painter.drawImage(QRectF(dstX, dstY, dstWidth, dstHeight), image->picture, source);
+    const QRectF destination(dstX, dstY, dstWidth, dstHeight);
+    graphics->target->Draw(Reach(graphics->painter, destination));
+    graphics->painter.drawImage(destination, image->picture, source);
     return Ok;
 }
 

@@ -7,55 +7,78 @@
 namespace gfx::detail {
 namespace {
 
-// Each block starts with its capacity; the pixels follow, 16-byte aligned as the allocator's blocks are.
-constexpr std::size_t kHeader = 16;
-
-std::size_t& Capacity(void* pixels) { return *reinterpret_cast<std::size_t*>(static_cast<char*>(pixels) - kHeader); }
-
 std::mutex& Lock() {
     static std::mutex mutex;
     return mutex;
 }
 
-void* kept = nullptr;  // the block given back last, if any
+PixelBlock* kept = nullptr;  // the block given back last, if any
 
-void Free(void* pixels) {
-    if (pixels) std::free(static_cast<char*>(pixels) - kHeader);
+void Free(PixelBlock* block) {
+    if (block == nullptr) return;
+    std::free(block->pixels);
+    delete block;
+}
+
+void ClearDrawn(PixelBlock* block) {
+    for (const QRect& r : block->drawn) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::memset(block->pixels + std::size_t(y) * block->bytesPerLine + std::size_t(r.left()) * 4, 0,
+                        std::size_t(r.width()) * 4);
+        }
+    }
+    block->drawn = QRegion();
+}
+
+bool OnBlock(const QImage& image, const PixelBlock* block) {
+    return block != nullptr && image.constBits() == block->pixels;
 }
 
 }  // namespace
 
-void* TakeZeroedPixels(std::size_t bytes) {
-    void* reused = nullptr;
+PixelBlock* TakeZeroedPixels(int bytesPerLine, int height) {
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
+    PixelBlock* block = nullptr;
     {
         std::lock_guard guard(Lock());
         // Reused only when it wastes at most a quarter of itself.
-        if (kept && Capacity(kept) >= bytes && Capacity(kept) - bytes <= Capacity(kept) / 4) {
-            reused = kept;
+        if (kept && kept->capacity >= bytes && kept->capacity - bytes <= kept->capacity / 4) {
+            block = kept;
             kept = nullptr;
         }
     }
-    if (reused) {
-        std::memset(reused, 0, bytes);
-        return reused;
+    if (block) {
+        ClearDrawn(block);
+    } else {
+        // Fresh zeroed memory: large blocks come straight from the system already zero.
+        auto* pixels = static_cast<uchar*>(std::calloc(bytes, 1));
+        if (pixels == nullptr) return nullptr;
+        block = new PixelBlock;
+        block->pixels = pixels;
+        block->capacity = bytes;
     }
-    // Fresh zeroed memory: large blocks come straight from the system already zero.
-    auto* block = static_cast<char*>(std::calloc(kHeader + bytes, 1));
-    if (block == nullptr) return nullptr;
-    void* pixels = block + kHeader;
-    Capacity(pixels) = bytes;
-    return pixels;
+    block->bytesPerLine = bytesPerLine;
+    return block;
 }
 
-void GiveBackPixels(void* pixels) {
-    if (pixels == nullptr) return;
-    void* dropped = nullptr;
+void GiveBackPixels(void* given) {
+    auto* block = static_cast<PixelBlock*>(given);
+    if (block == nullptr) return;
+    PixelBlock* dropped = nullptr;
     {
         std::lock_guard guard(Lock());
         dropped = kept;
-        kept = pixels;
+        kept = block;
     }
     Free(dropped);
+}
+
+QRegion DrawnRegion(const QImage& image, const PixelBlock* block) {
+    return OnBlock(image, block) ? block->drawn : QRegion(image.rect());
+}
+
+void MarkDrawn(const QImage& image, PixelBlock* block, const QRegion& region) {
+    if (OnBlock(image, block)) block->drawn |= region.intersected(image.rect());
 }
 
 }  // namespace gfx::detail
