@@ -2,6 +2,7 @@
 #include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QRectF>
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -23,35 +24,40 @@ QRegion Reach(const QPainter& painter, const QRectF& bounds) {
 
 // The painter's raster engine hands every batch of more than about a hundred spans (one per row and edge)
 // to a thread pool and waits for it; a ring around a large surface made some forty such hand-offs per
-// render. Filled through strips of rows, limited by the engine's system clip, every batch stays small and
-// is blended on this thread. Each row is rasterized on its own, so the pixels are the same.
-constexpr int kStripRows = 32;
+// render. So a large fill goes through pieces of the pixels it can reach, each a rectangle of a few rows
+// given to the engine as its system clip: every batch stays small and is blended on this thread, and a
+// plain rectangle spares the engine the set-up of a clip region for every piece. A row holds at most as
+// many spans as the piece is wide, so narrow pieces take more rows. Rows are rasterized each on its own and
+// the pieces do not overlap, so the pixels are the same as from one fill.
+constexpr int kPieceRows = 32;
+constexpr int kSpansPerBatch = 95;  // the engine splits a batch of 96 spans or more
 
-void FillInStrips(QPainter& painter, const QPainterPath& outline, const QBrush& brush) {
-    QPaintDevice* device = painter.device();
-    const QRect rows = outline.controlPointRect().toAlignedRect().intersected(QRect(0, 0, device->width(), device->height()));
-    if (rows.height() <= kStripRows) {
+void FillInPieces(QPainter& painter, const QPainterPath& outline, const QBrush& brush, const QRegion& reach) {
+    if (reach.isEmpty()) return;
+    if (reach.boundingRect().height() <= kPieceRows) {
         painter.fillPath(outline, brush);
         return;
     }
+    QPaintDevice* device = painter.device();
+    QPaintEngine* engine = painter.paintEngine();
     const QPainter::RenderHints hints = painter.renderHints();
     const bool clipped = painter.hasClipping();
     const QRegion clip = clipped ? painter.clipRegion() : QRegion();
-    QPaintEngine* engine = painter.paintEngine();
-    const auto restart = [&] {
-        painter.begin(device);
-        painter.setRenderHints(hints);
-        if (clipped) painter.setClipRegion(clip);
-    };
     painter.end();
-    for (int top = rows.top(); top <= rows.bottom(); top += kStripRows) {
-        engine->setSystemClip(QRegion(rows.left(), top, rows.width(), kStripRows));
-        restart();
-        painter.fillPath(outline, brush);
-        painter.end();
+    for (const QRect& r : reach) {
+        const int rows = std::max(kPieceRows, kSpansPerBatch / r.width());
+        for (int top = r.top(); top <= r.bottom(); top += rows) {
+            engine->setSystemClip(QRegion(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
+            painter.begin(device);
+            painter.setRenderHints(hints);
+            painter.fillPath(outline, brush);
+            painter.end();
+        }
     }
     engine->setSystemClip(QRegion());
-    restart();
+    painter.begin(device);
+    painter.setRenderHints(hints);
+    if (clipped) painter.setClipRegion(clip);
 }
 
 }  // namespace
@@ -202,8 +208,9 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
     // (the painter's own thin-line drawing shades line ends and corners).
     QPainterPathStroker stroker(pen->pen);
     const QPainterPath outline = stroker.createStroke(path->path.translated(kPixelCentre, kPixelCentre));
-    graphics->target->Draw(Reach(graphics->painter, outline.controlPointRect()));
-    FillInStrips(graphics->painter, outline, pen->pen.brush());
+    const QRegion reach = Reach(graphics->painter, outline.controlPointRect());
+    graphics->target->Draw(reach);
+    FillInPieces(graphics->painter, outline, pen->pen.brush(), reach);
     return Ok;
 }
 
