@@ -103,7 +103,8 @@ TEST(Surface, MemoryOfADeletedSurfaceComesBackZeroed) {
         for (int round = 0; round < 2; ++round) {
             HDC dc = CreateCompatibleDC(0);
             void* bits = nullptr;
-            const HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, writer == Writer::Bits ? &bits : nullptr, 0, 0);
+            void** askBits = writer == Writer::Bits ? &bits : nullptr;
+            const HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, askBits, 0, 0);
             ASSERT_NE(surface, 0u);
             for (std::uint32_t pixel : probe::SurfacePixels(surface).pixels) ASSERT_EQ(pixel, 0u);
             const HGDIOBJ previous = SelectObject(dc, surface);
