@@ -1,12 +1,12 @@
 #include "platform/gfx/gdi.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <variant>
 
 #include "platform/gfx/gfx_objects.h"
+#include "platform/gfx/surface_memory.h"
 
 namespace gfx {
 namespace detail {
@@ -143,14 +143,17 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, std::uint32_t /*usage*/
         std::lock_guard guard(Lock());
         if (dc != 0 && Find<Context>(dc) == nullptr) return 0;
     }
-    // Fresh zeroed memory: large blocks come straight from the system already zero.
-    const std::size_t bytes = static_cast<std::size_t>(width * height * 4);
-    auto* memory = static_cast<uchar*>(std::calloc(bytes, 1));
-    if (memory == nullptr) return 0;
+    PixelBlock* block = TakeZeroedPixels(static_cast<int>(width * 4), static_cast<int>(height));
+    if (block == nullptr) return 0;
     StoredSurface s;
-    s.surface.image = QImage(memory, static_cast<int>(width), static_cast<int>(height), width * 4,
-                             QImage::Format_ARGB32_Premultiplied, [](void* p) { std::free(p); }, memory);
-    if (bits) *bits = memory;
+    // The memory goes back when the last picture sharing it (a layered window's, say) lets go.
+    s.surface.image = QImage(block->pixels, static_cast<int>(width), static_cast<int>(height), width * 4,
+                             QImage::Format_ARGB32_Premultiplied, GiveBackPixels, block);
+    s.surface.block = block;
+    if (bits) {
+        *bits = block->pixels;
+        MarkDrawn(s.surface.image, block, s.surface.image.rect());  // whoever has the bits may write anywhere
+    }
     std::lock_guard guard(Lock());
     ++Count().gdiObjects;
     return Add(std::move(s));

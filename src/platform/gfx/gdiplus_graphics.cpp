@@ -1,6 +1,8 @@
 // Graphics objects on surfaces: clip, smoothing, pens, paths and image drawing.
+#include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QRectF>
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -13,6 +15,50 @@ namespace {
 constexpr qreal kPixelCentre = 0.5;
 
 bool Finite(REAL v) { return v == v && v - v == 0; }
+
+// The pixels a drawing within bounds may change: those the bounds touch, within the clip.
+QRegion Reach(const QPainter& painter, const QRectF& bounds) {
+    const QRect touched = bounds.toAlignedRect();
+    return painter.hasClipping() ? painter.clipRegion().intersected(touched) : QRegion(touched);
+}
+
+// The painter's raster engine hands every batch of more than about a hundred spans (one per row and edge)
+// to a thread pool and waits for it; a ring around a large surface made some forty such hand-offs per
+// render. So a large fill goes through pieces of the pixels it can reach, each a rectangle of a few rows
+// given to the engine as its system clip: every batch stays small and is blended on this thread, and a
+// plain rectangle spares the engine the set-up of a clip region for every piece. A row holds at most as
+// many spans as the piece is wide, so narrow pieces take more rows. Rows are rasterized each on its own and
+// the pieces do not overlap, so the pixels are the same as from one fill.
+constexpr int kPieceRows = 32;
+constexpr int kSpansPerBatch = 95;  // the engine splits a batch of 96 spans or more
+
+void FillInPieces(QPainter& painter, const QPainterPath& outline, const QBrush& brush, const QRegion& reach) {
+    if (reach.isEmpty()) return;
+    if (reach.boundingRect().height() <= kPieceRows) {
+        painter.fillPath(outline, brush);
+        return;
+    }
+    QPaintDevice* device = painter.device();
+    QPaintEngine* engine = painter.paintEngine();
+    const QPainter::RenderHints hints = painter.renderHints();
+    const bool clipped = painter.hasClipping();
+    const QRegion clip = clipped ? painter.clipRegion() : QRegion();
+    painter.end();
+    for (const QRect& r : reach) {
+        const int rows = std::max(kPieceRows, kSpansPerBatch / r.width());
+        for (int top = r.top(); top <= r.bottom(); top += rows) {
+            engine->setSystemClip(QRegion(r.left(), top, r.width(), std::min(rows, r.bottom() + 1 - top)));
+            painter.begin(device);
+            painter.setRenderHints(hints);
+            painter.fillPath(outline, brush);
+            painter.end();
+        }
+    }
+    engine->setSystemClip(QRegion());
+    painter.begin(device);
+    painter.setRenderHints(hints);
+    if (clipped) painter.setClipRegion(clip);
+}
 
 }  // namespace
 
@@ -31,6 +77,7 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
     }
     result->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     result->surface = surface;
+    result->target = target;
     detail::UseSurface(surface, 1);
     ++detail::Count().graphics;
     *graphics = result;
@@ -161,7 +208,9 @@ GpStatus GdipDrawPath(GpGraphics* graphics, GpPen* pen, GpPath* path) {
     // (the painter's own thin-line drawing shades line ends and corners).
     QPainterPathStroker stroker(pen->pen);
     const QPainterPath outline = stroker.createStroke(path->path.translated(kPixelCentre, kPixelCentre));
-    graphics->painter.fillPath(outline, pen->pen.brush());
+    const QRegion reach = Reach(graphics->painter, outline.controlPointRect());
+    graphics->target->Draw(reach);
+    FillInPieces(graphics->painter, outline, pen->pen.brush(), reach);
     return Ok;
 }
 
@@ -177,7 +226,9 @@ GpStatus GdipDrawImageRectRect(GpGraphics* graphics, GpImage* image, REAL dstX, 
     const QRectF source(srcX, srcY, srcWidth, srcHeight);
     if (!QRectF(image->picture.rect()).contains(source)) return InvalidParameter;
     // Image rectangles are whole-pixel areas: (0, 0, 20, 20) covers pixels 0 to 19.
-    graphics->painter.drawImage(QRectF(dstX, dstY, dstWidth, dstHeight), image->picture, source);
+    const QRectF destination(dstX, dstY, dstWidth, dstHeight);
+    graphics->target->Draw(Reach(graphics->painter, destination));
+    graphics->painter.drawImage(destination, image->picture, source);
     return Ok;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/gfx_probe.h"
+#include "platform/gfx/surface_memory.h"
 
 namespace gfx {
 
@@ -18,9 +19,14 @@ public:
     QImage picture;  // premultiplied ARGB
 };
 
+namespace detail {
+struct Surface;
+}
+
 class GpGraphics {
 public:
     HBITMAP surface = 0;
+    detail::Surface* target = nullptr;  // the surface's pixels, alive while the graphics object uses them
     QPainter painter;
     bool antiAlias = false;
 };
@@ -41,6 +47,11 @@ namespace detail {
 // A 32-bit surface, a rectangular region or a device context.
 struct Surface {
     QImage image;
+    PixelBlock* block = nullptr;  // the memory the image was made on
+
+    // Where the pixels may be non-zero; a drawing records the pixels it may have changed.
+    QRegion Drawn() const { return DrawnRegion(image, block); }
+    void Draw(const QRegion& region) { MarkDrawn(image, block, region); }
 };
 struct Region {
     QRect rect;

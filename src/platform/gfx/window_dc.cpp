@@ -26,10 +26,11 @@ int UpdateLayeredWindow(wm::HWND window, HDC /*destination*/, const POINT* posit
         wm::SetWindowPos(window, 0, place.x(), place.y(), extent.width(), extent.height(),
                          wm::SWP_NOZORDER | wm::SWP_NOACTIVATE);
     }
-    // The whole surface is handed over shared, without a copy.
-    QImage picture = (from == QPoint(0, 0) && extent == image.size()) ? image : image.copy(QRect(from, extent));
+    // The whole surface is handed over shared, without a copy, with the part of it that was drawn on.
+    const QRect part(from, extent);
+    QImage picture = part == image.rect() ? image : image.copy(part);
     detail::RecordLayered(window, picture);
-    wm::SetLayeredImage(window, picture);
+    wm::SetLayeredImage(window, picture, surface->Drawn().intersected(part).translated(-from));
     return 1;
 }
 

@@ -15,11 +15,30 @@ namespace {
 // A widget without a mask shows everything; this mask lies outside every window and shows nothing.
 const QRegion kNothing(-1, -1, 1, 1);
 
-bool SamePixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size() || a.format() != b.format() || a.bytesPerLine() != b.bytesPerLine()) {
-        return false;
+// The same size and layout, so that pixels can be compared and copied in place.
+bool SameShape(const QImage& a, const QImage& b) {
+    return a.size() == b.size() && a.format() == b.format() && a.bytesPerLine() == b.bytesPerLine();
+}
+
+bool SamePixels(const QImage& a, const QImage& b, const QRegion& within) {
+    for (const QRect& r : within) {
+        const std::size_t bytes = std::size_t(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            if (std::memcmp(a.constScanLine(y) + r.left() * 4, b.constScanLine(y) + r.left() * 4, bytes) != 0) {
+                return false;
+            }
+        }
     }
-    return a.isNull() || std::memcmp(a.constBits(), b.constBits(), std::size_t(a.sizeInBytes())) == 0;
+    return true;
+}
+
+void CopyPixels(const QImage& from, QImage& to, const QRegion& within) {
+    for (const QRect& r : within) {
+        const std::size_t bytes = std::size_t(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4, bytes);
+        }
+    }
 }
 
 }  // namespace
@@ -128,19 +147,23 @@ void WindowWidget::closeEvent(QCloseEvent* event) {
     }
 }
 
-void WindowWidget::SetPicture(const QImage& image) {
-    const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
-                              ? image
-                              : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (SamePixels(source, picture_)) {
-        return;  // the mask and the picture stay as they are
-    }
-    // A copy of our own: the caller may free its surface as soon as this returns.
-    if (source.size() == picture_.size() && source.bytesPerLine() == picture_.bytesPerLine()) {
-        std::memcpy(picture_.bits(), source.constBits(), std::size_t(source.sizeInBytes()));
+void WindowWidget::SetPicture(const QImage& image, const QRegion& drawn) {
+    const bool premultiplied = image.format() == QImage::Format_ARGB32_Premultiplied;
+    const QImage source = premultiplied ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A conversion may turn 0 into something else (an opaque format's black, say).
+    const QRegion sourceDrawn = premultiplied ? drawn.intersected(source.rect()) : QRegion(source.rect());
+    if (SameShape(source, picture_)) {
+        // Outside both drawn regions both pictures are 0: only the pixels within either can differ.
+        const QRegion differing = sourceDrawn.united(pictureDrawn_);
+        if (SamePixels(source, picture_, differing)) {
+            return;  // the mask and the picture stay as they are
+        }
+        // A copy of our own: the caller may free its surface as soon as this returns.
+        CopyPixels(source, picture_, differing);
     } else {
         picture_ = source.copy();
     }
+    pictureDrawn_ = sourceDrawn;
     const QRegion opaque = OpaqueRegion(picture_);
     const QRegion mask = opaque.isEmpty() ? kNothing : opaque;
     if (mask != QWidget::mask()) {

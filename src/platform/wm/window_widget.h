@@ -3,6 +3,7 @@
 // changes, showing and hiding, close requests) into messages for the window's procedure, and shows a
 // layered window's picture.
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/wm/wm.h"
@@ -31,7 +32,8 @@ public:
     // Links the owned windows' native windows to this one's so that they stay above it.
     void LinkOwnedWindows();
 
-    void SetPicture(const QImage& image);
+    // The picture's pixels outside drawn are 0 (fully transparent).
+    void SetPicture(const QImage& image, const QRegion& drawn);
     const QImage& picture() const { return picture_; }
 
     void setVisible(bool visible) override;
@@ -52,6 +54,7 @@ private:
     bool retired_ = false;
     bool deleting_ = false;
     QImage picture_;
+    QRegion pictureDrawn_;  // picture_ is 0 outside it
 };
 
 }  // namespace wm

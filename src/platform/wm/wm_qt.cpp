@@ -20,7 +20,9 @@ HWND HandleOf(const QWidget* widget) {
     return top ? top->handle() : 0;
 }
 
-void SetLayeredImage(HWND handle, const QImage& image) {
+void SetLayeredImage(HWND handle, const QImage& image) { SetLayeredImage(handle, image, QRegion(image.rect())); }
+
+void SetLayeredImage(HWND handle, const QImage& image, const QRegion& drawn) {
     const Window* window = FindWindow(handle);
     if (!window || !window->widget->layered()) {
         return;
@@ -34,7 +36,7 @@ void SetLayeredImage(HWND handle, const QImage& image) {
             return;
         }
     }
-    widget->SetPicture(image);
+    widget->SetPicture(image, drawn);
 }
 
 }  // namespace wm

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt side of the window manager, for the other platform folders only (form, kit, gfx).
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include "platform/wm/wm.h"
@@ -18,7 +19,9 @@ HWND HandleOf(const QWidget* widget);
 // The picture of a layered window: premultiplied ARGB (other formats are converted). The window takes
 // the picture's size and shows it translucent, masked to its non-transparent pixels. The window keeps
 // a copy of its own, so the caller may free its surface at once; handing over the same pixels again
-// costs one comparison.
+// costs one comparison. The caller may say where the picture can be non-zero (drawn): every pixel outside
+// it must be 0, and only the pixels within it (and within the previous picture's) are compared and copied.
 void SetLayeredImage(HWND window, const QImage& image);
+void SetLayeredImage(HWND window, const QImage& image, const QRegion& drawn);
 
 }  // namespace wm

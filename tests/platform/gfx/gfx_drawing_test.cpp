@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <algorithm>
 #include <QImage>
 #include <cstring>
 
@@ -87,6 +88,48 @@ TEST(Surface, StartsZeroedAndIsReleasedInOrder) {
     EXPECT_EQ(after.graphics, before.graphics);
     EXPECT_EQ(after.pens, before.pens);
     EXPECT_EQ(after.paths, before.paths);
+}
+
+TEST(Surface, MemoryOfADeletedSurfaceComesBackZeroed) {
+    static std::uintptr_t token = 0;
+    GdiplusStartupInput input;
+    if (token == 0) GdiplusStartup(&token, &input, nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {40, 40, 30, 1, 32, BI_RGB, 40 * 30 * 4, 0, 0, 0, 0};
+    // The pixels are changed by a drawing (clipped, so only part of the surface is touched) or through
+    // the bits; a surface of the same size made next starts with every pixel 0 all the same.
+    enum class Writer { Path, Bits };
+    for (Writer writer : {Writer::Path, Writer::Bits}) {
+        for (int round = 0; round < 2; ++round) {
+            HDC dc = CreateCompatibleDC(0);
+            void* bits = nullptr;
+            void** askBits = writer == Writer::Bits ? &bits : nullptr;
+            const HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, askBits, 0, 0);
+            ASSERT_NE(surface, 0u);
+            for (std::uint32_t pixel : probe::SurfacePixels(surface).pixels) ASSERT_EQ(pixel, 0u);
+            const HGDIOBJ previous = SelectObject(dc, surface);
+            if (writer == Writer::Bits) {
+                std::memset(bits, 0xFF, 40 * 30 * 4);
+            } else {
+                GpGraphics* graphics = nullptr;
+                GdipCreateFromHDC(dc, &graphics);
+                HRGN region = CreateRectRgn(5, 5, 35, 25);
+                GdipSetClipHrgn(graphics, region, CombineModeXor);
+                GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
+                GpPath* path = nullptr;
+                GdipCreatePath(FillModeAlternate, &path);
+                GdipAddPathArc(path, 0.5f, 0.5f, 38.0f, 28.0f, 0, 360);
+                Stroke(graphics, path, 0xFF102030);
+                GdipDeleteGraphics(graphics);
+                DeleteObject(region);
+            }
+            const probe::Picture drawn = probe::SurfacePixels(surface);
+            EXPECT_NE(std::count(drawn.pixels.begin(), drawn.pixels.end(), 0u), std::ptrdiff_t(drawn.pixels.size()));
+            SelectObject(dc, previous);
+            DeleteObject(surface);
+            DeleteDC(dc);
+        }
+    }
 }
 
 TEST(Surface, RefusesDescriptionsItCannotHold) {

@@ -163,6 +163,40 @@ TEST_F(WmOwnedLayered, TheMaskCoversExactlyThePicturesVisiblePixels) {
     DestroyWindow(owner);
 }
 
+TEST_F(WmOwnedLayered, APictureWithItsDrawnRegionReplacesThePreviousOneWhole) {
+    const HWND owner = Create(0, WS_POPUP | WS_VISIBLE, 100, 100, 100, 60);
+    const HWND shadow = Create(kShadowExStyle, kShadowStyle, 0, 0, 0, 0, owner);
+    SetWindowPos(shadow, 0, 98, 98, 104, 64, SWP_NOZORDER | SWP_NOACTIVATE);
+    QWidget* widget = WidgetOf(shadow);
+    const QRegion band = QRegion(0, 0, 104, 64) - QRegion(2, 2, 100, 60);
+    QImage square(104, 64, QImage::Format_ARGB32_Premultiplied);
+    square.fill(Qt::transparent);
+    const QRect squareArea(50, 30, 4, 4);
+    for (int y = squareArea.top(); y <= squareArea.bottom(); ++y)
+        for (int x = squareArea.left(); x <= squareArea.right(); ++x) square.setPixel(x, y, qRgba(0, 0, 0, 200));
+
+    // Each picture is 0 outside the region given with it; the window's picture is always the last one whole.
+    struct Step {
+        QImage picture;
+        QRegion drawn;
+        QRegion shows;
+    } steps[] = {{Band(104, 64, 2), band, band},
+                 {square, QRegion(squareArea), QRegion(squareArea)},
+                 {square, QRegion(squareArea), QRegion(squareArea)},
+                 {square, QRegion(0, 0, 104, 64), QRegion(squareArea)},
+                 {Band(104, 64, 2), band, band}};
+    for (const Step& step : steps) {
+        SetLayeredImage(shadow, step.picture, step.drawn);
+        EXPECT_TRUE(SameArea(widget->mask(), step.shows));
+        const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), step.picture.size());
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_EQ(qAlpha(shown.pixel(x, y)), qAlpha(step.picture.pixel(x, y))) << x << "," << y;
+    }
+    DestroyWindow(owner);
+}
+
 TEST(WmOpaqueRegion, RunsPerRowAndEdgeCases) {
     struct Case {
         const char* name;

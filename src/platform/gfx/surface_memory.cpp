@@ -1,0 +1,84 @@
+#include "platform/gfx/surface_memory.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace gfx::detail {
+namespace {
+
+std::mutex& Lock() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+PixelBlock* kept = nullptr;  // the block given back last, if any
+
+void Free(PixelBlock* block) {
+    if (block == nullptr) return;
+    std::free(block->pixels);
+    delete block;
+}
+
+void ClearDrawn(PixelBlock* block) {
+    for (const QRect& r : block->drawn) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            std::memset(block->pixels + std::size_t(y) * block->bytesPerLine + std::size_t(r.left()) * 4, 0,
+                        std::size_t(r.width()) * 4);
+        }
+    }
+    block->drawn = QRegion();
+}
+
+bool OnBlock(const QImage& image, const PixelBlock* block) {
+    return block != nullptr && image.constBits() == block->pixels;
+}
+
+}  // namespace
+
+PixelBlock* TakeZeroedPixels(int bytesPerLine, int height) {
+    const std::size_t bytes = std::size_t(bytesPerLine) * std::size_t(height);
+    PixelBlock* block = nullptr;
+    {
+        std::lock_guard guard(Lock());
+        // Reused only when it wastes at most a quarter of itself.
+        if (kept && kept->capacity >= bytes && kept->capacity - bytes <= kept->capacity / 4) {
+            block = kept;
+            kept = nullptr;
+        }
+    }
+    if (block) {
+        ClearDrawn(block);
+    } else {
+        // Fresh zeroed memory: large blocks come straight from the system already zero.
+        auto* pixels = static_cast<uchar*>(std::calloc(bytes, 1));
+        if (pixels == nullptr) return nullptr;
+        block = new PixelBlock;
+        block->pixels = pixels;
+        block->capacity = bytes;
+    }
+    block->bytesPerLine = bytesPerLine;
+    return block;
+}
+
+void GiveBackPixels(void* given) {
+    auto* block = static_cast<PixelBlock*>(given);
+    if (block == nullptr) return;
+    PixelBlock* dropped = nullptr;
+    {
+        std::lock_guard guard(Lock());
+        dropped = kept;
+        kept = block;
+    }
+    Free(dropped);
+}
+
+QRegion DrawnRegion(const QImage& image, const PixelBlock* block) {
+    return OnBlock(image, block) ? block->drawn : QRegion(image.rect());
+}
+
+void MarkDrawn(const QImage& image, PixelBlock* block, const QRegion& region) {
+    if (OnBlock(image, block)) block->drawn |= region.intersected(image.rect());
+}
+
+}  // namespace gfx::detail
