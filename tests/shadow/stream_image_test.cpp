@@ -169,7 +169,9 @@ TEST_F(StreamImageTest, DamagedPicturesAreRefusedWithoutHarm) {
         const ByteBuffer prefix(ShadowArtSmallPng.begin(), ShadowArtSmallPng.begin() + static_cast<long>(n));
         const int result = image.LoadFromBytes(prefix);
         EXPECT_EQ(result == 1, image.GetHandle() != nullptr) << n;
-        if (result == 1) EXPECT_EQ(image.GetWidth(), 100) << n;
+        if (result == 1) {
+            EXPECT_EQ(image.GetWidth(), 100) << n;
+        }
     }
     image.Clear();
     ExpectNothingLeft();

@@ -27,9 +27,6 @@ protected:
     void TearDown() override { wmtest::Drain(); }
 };
 
-int LowWord(LPARAM l) { return std::int16_t(l & 0xFFFF); }
-int HighWord(LPARAM l) { return std::int16_t((l >> 16) & 0xFFFF); }
-
 // --- classes and creation -------------------------------------------------------------------------
 
 void* createParam = nullptr;
