@@ -94,30 +94,30 @@ bool BuildControls(const WindowTemplate& source, int id, wm::HWND handle) {
 
     QWidget* surface = nullptr;
     std::map<int, QWidget*> made;
-    for (const kit::ControlSpec& spec : source.controls) {
-        if (spec.kind != kit::ControlKind::Frame || surface != nullptr) continue;
-        auto* frame = static_cast<kit::Frame*>(kit::CreateControl(spec, top, id));
+    for (const kit::ControlSpec& entry : source.controls) {
+        if (entry.kind != kit::ControlKind::Frame || surface != nullptr) continue;
+        auto* frame = static_cast<kit::Frame*>(kit::CreateControl(entry, top, id));
         frame->onClose = [handle] { wm::PostMessageA(handle, wm::WM_CLOSE, 0, 0); };
         frame->onMinimise = [handle] { wm::ShowWindow(handle, wm::SW_MINIMIZE); };
         surface = frame;
-        made[spec.id] = frame;
+        made[entry.id] = frame;
     }
     if (surface == nullptr) surface = new QWidget(top);
     layout->addWidget(surface);
 
-    for (const kit::ControlSpec& spec : source.controls) {
-        if (spec.kind == kit::ControlKind::Frame) continue;
-        if (spec.kind == kit::ControlKind::TcpClient) {
-            CreateTcpClient(ControlRef{id, spec.id}, spec.onData);
+    for (const kit::ControlSpec& entry : source.controls) {
+        if (entry.kind == kit::ControlKind::Frame) continue;
+        if (entry.kind == kit::ControlKind::TcpClient) {
+            CreateTcpClient(ControlRef{id, entry.id}, entry.onData);
             continue;
         }
         QWidget* parent = surface;
-        if (spec.parent != 0) {
-            const auto found = made.find(spec.parent);
+        if (entry.parent != 0) {
+            const auto found = made.find(entry.parent);
             if (found == made.end()) return false;
             parent = found->second;
         }
-        if (QWidget* control = kit::CreateControl(spec, parent, id)) made[spec.id] = control;
+        if (QWidget* control = kit::CreateControl(entry, parent, id)) made[entry.id] = control;
     }
     return true;
 }

@@ -9,13 +9,13 @@
 
 namespace kit {
 
-Button::Button(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), caption_(spec.caption.value_or(Text())), colour_(skin::TextColourFor(spec.colour)),
-      onClick_(spec.onClick) {
-    setFont(skin::FontFor(spec.font));
+Button::Button(const ControlSpec& entry, QWidget* parent)
+    : QWidget(parent), caption_(entry.caption.value_or(Text())), colour_(skin::TextColourFor(entry.colour)),
+      onClick_(entry.onClick) {
+    setFont(skin::FontFor(entry.font));
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setEnabled(!spec.disabled);
+    setEnabled(!entry.disabled);
 }
 
 void Button::SetDisabled(bool disabled) {

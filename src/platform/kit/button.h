@@ -9,7 +9,7 @@ namespace kit {
 
 class Button : public QWidget {
 public:
-    Button(const ControlSpec& spec, QWidget* parent);
+    Button(const ControlSpec& entry, QWidget* parent);
 
     void SetDisabled(bool disabled);
     bool Disabled() const { return !isEnabled(); }

@@ -11,21 +11,21 @@
 
 namespace kit {
 
-QWidget* CreateControl(const ControlSpec& spec, QWidget* parent, int windowId) {
+QWidget* CreateControl(const ControlSpec& entry, QWidget* parent, int windowId) {
     StartUiThreadHandOff();
     QWidget* control = nullptr;
-    switch (spec.kind) {
-        case ControlKind::Frame: control = new Frame(spec, parent); break;
-        case ControlKind::Label: control = new Label(spec, parent); break;
-        case ControlKind::Button: control = new Button(spec, parent); break;
-        case ControlKind::EditBox: control = new EditBox(spec, parent); break;
-        case ControlKind::PictureBox: control = new PictureBox(spec, parent); break;
-        case ControlKind::GroupBox: control = new GroupBox(spec, parent); break;
+    switch (entry.kind) {
+        case ControlKind::Frame: control = new Frame(entry, parent); break;
+        case ControlKind::Label: control = new Label(entry, parent); break;
+        case ControlKind::Button: control = new Button(entry, parent); break;
+        case ControlKind::EditBox: control = new EditBox(entry, parent); break;
+        case ControlKind::PictureBox: control = new PictureBox(entry, parent); break;
+        case ControlKind::GroupBox: control = new GroupBox(entry, parent); break;
         case ControlKind::TcpClient: return nullptr;
     }
-    if (spec.kind != ControlKind::Frame) control->setGeometry(spec.left, spec.top, spec.width, spec.height);
-    control->setVisible(spec.visible);
-    RegisterControl(ControlRef{windowId, spec.id}, control);
+    if (entry.kind != ControlKind::Frame) control->setGeometry(entry.left, entry.top, entry.width, entry.height);
+    control->setVisible(entry.visible);
+    RegisterControl(ControlRef{windowId, entry.id}, control);
     return control;
 }
 

@@ -8,6 +8,6 @@ namespace kit {
 
 // The new control, a child of parent, placed and in its initial state; null for kinds without a
 // visible part.
-QWidget* CreateControl(const ControlSpec& spec, QWidget* parent, int windowId);
+QWidget* CreateControl(const ControlSpec& entry, QWidget* parent, int windowId);
 
 }  // namespace kit

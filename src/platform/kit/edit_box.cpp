@@ -11,16 +11,16 @@
 
 namespace kit {
 
-EditBox::EditBox(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), content_(spec.caption.value_or(Text())), field_(new QLineEdit(this)) {
+EditBox::EditBox(const ControlSpec& entry, QWidget* parent)
+    : QWidget(parent), content_(entry.caption.value_or(Text())), field_(new QLineEdit(this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(8, 2, 8, 2);
     layout->addWidget(field_);
     field_->setFrame(false);
-    field_->setFont(skin::FontFor(spec.font));
+    field_->setFont(skin::FontFor(entry.font));
     QPalette palette = field_->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, skin::TextColourFor(spec.colour));
+    palette.setColor(QPalette::Text, skin::TextColourFor(entry.colour));
     palette.setColor(QPalette::Highlight, skin::kAccent);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     field_->setPalette(palette);

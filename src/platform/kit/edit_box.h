@@ -10,7 +10,7 @@ namespace kit {
 
 class EditBox : public QWidget {
 public:
-    EditBox(const ControlSpec& spec, QWidget* parent);
+    EditBox(const ControlSpec& entry, QWidget* parent);
 
     const Text& Content() const { return content_; }
     void SetContent(const Text& content);

@@ -14,9 +14,9 @@ constexpr int kButtonWidth = 40;
 constexpr int kButtonHeight = 28;
 }  // namespace
 
-Frame::Frame(const ControlSpec& spec, QWidget* window)
-    : QWidget(window), caption_(spec.caption.value_or(Text(kKitDefaultFrameCaption))), onPress_(spec.onPress) {
-    setFont(skin::FontFor(spec.font));
+Frame::Frame(const ControlSpec& entry, QWidget* window)
+    : QWidget(window), caption_(entry.caption.value_or(Text(kKitDefaultFrameCaption))), onPress_(entry.onPress) {
+    setFont(skin::FontFor(entry.font));
     setMouseTracking(true);
     setAutoFillBackground(false);
 }

@@ -13,7 +13,7 @@ namespace kit {
 
 class Frame : public QWidget {
 public:
-    Frame(const ControlSpec& spec, QWidget* window);
+    Frame(const ControlSpec& entry, QWidget* window);
 
     // What the caption buttons do; the form runtime connects them to its window.
     std::function<void()> onMinimise;

@@ -9,9 +9,9 @@
 
 namespace kit {
 
-GroupBox::GroupBox(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), caption_(spec.caption.value_or(Text())) {
-    setFont(skin::FontFor(spec.font));
+GroupBox::GroupBox(const ControlSpec& entry, QWidget* parent)
+    : QWidget(parent), caption_(entry.caption.value_or(Text())) {
+    setFont(skin::FontFor(entry.font));
 }
 
 void GroupBox::paintEvent(QPaintEvent*) {

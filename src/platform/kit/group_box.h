@@ -8,7 +8,7 @@ namespace kit {
 
 class GroupBox : public QWidget {
 public:
-    GroupBox(const ControlSpec& spec, QWidget* parent);
+    GroupBox(const ControlSpec& entry, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent*) override;

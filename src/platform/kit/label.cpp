@@ -7,10 +7,10 @@
 
 namespace kit {
 
-Label::Label(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), caption_(spec.caption.value_or(Text())), colour_(skin::TextColourFor(spec.colour)),
-      align_(spec.align) {
-    setFont(skin::FontFor(spec.font));
+Label::Label(const ControlSpec& entry, QWidget* parent)
+    : QWidget(parent), caption_(entry.caption.value_or(Text())), colour_(skin::TextColourFor(entry.colour)),
+      align_(entry.align) {
+    setFont(skin::FontFor(entry.font));
     // Presses fall through to whatever lies beneath, so a label never swallows a drag on the frame.
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -8,7 +8,7 @@ namespace kit {
 
 class Label : public QWidget {
 public:
-    Label(const ControlSpec& spec, QWidget* parent);
+    Label(const ControlSpec& entry, QWidget* parent);
 
     void SetCaption(const Text& caption);
     const Text& Caption() const { return caption_; }

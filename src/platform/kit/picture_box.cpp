@@ -27,12 +27,12 @@ QRect PictureRect(QSize picture, QSize box, int displayMode) {
     }
 }
 
-PictureBox::PictureBox(const ControlSpec& spec, QWidget* parent)
-    : QWidget(parent), displayMode_(spec.displayMode), animate_(spec.animate), skinned_(spec.skinned),
-      onPress_(spec.onPress) {
+PictureBox::PictureBox(const ControlSpec& entry, QWidget* parent)
+    : QWidget(parent), displayMode_(entry.displayMode), animate_(entry.animate), skinned_(entry.skinned),
+      onPress_(entry.onPress) {
     setAttribute(Qt::WA_Hover);
     if (onPress_ != nullptr) setCursor(Qt::PointingHandCursor);
-    SetPicture(spec.picture);
+    SetPicture(entry.picture);
 }
 
 PictureBox::~PictureBox() { StopMovie(); }

@@ -19,7 +19,7 @@ QRect PictureRect(QSize picture, QSize box, int displayMode);
 
 class PictureBox : public QWidget {
 public:
-    PictureBox(const ControlSpec& spec, QWidget* parent);
+    PictureBox(const ControlSpec& entry, QWidget* parent);
     ~PictureBox() override;
 
     const ByteBuffer& Picture() const { return bytes_; }

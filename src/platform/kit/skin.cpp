@@ -21,9 +21,9 @@ QString InstalledFace(const Text& face) {
 
 }  // namespace
 
-QFont FontFor(const std::optional<FontSpec>& spec) {
-    QFont font(InstalledFace(spec ? spec->face : Text()));
-    font.setPixelSize(spec && spec->size > 0 ? spec->size : kDefaultPixelSize);
+QFont FontFor(const std::optional<FontSpec>& entry) {
+    QFont font(InstalledFace(entry ? entry->face : Text()));
+    font.setPixelSize(entry && entry->size > 0 ? entry->size : kDefaultPixelSize);
     font.setStyleStrategy(QFont::PreferAntialias);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;

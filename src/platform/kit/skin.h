@@ -31,7 +31,7 @@ inline constexpr int kCornerRadius = 6;
 
 // The installed face that stands in for a template's face ("微软雅黑" and SimSun have none here),
 // at the template's pixel size; the kit's default font when none is given.
-QFont FontFor(const std::optional<FontSpec>& spec);
+QFont FontFor(const std::optional<FontSpec>& entry);
 
 QColor TextColourFor(TextColour colour);
 

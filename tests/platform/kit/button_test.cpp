@@ -29,13 +29,13 @@ protected:
         kittest::App();
         window_ = std::make_unique<QWidget>();
         window_->resize(300, 100);
-        kit::ControlSpec spec;
-        spec.id = 1;
-        spec.kind = kit::ControlKind::Button;
-        spec.width = 100;
-        spec.height = 30;
-        spec.onClick = &CountClick;
-        button_ = static_cast<kit::Button*>(kit::CreateControl(spec, window_.get(), kWindow));
+        kit::ControlSpec entry;
+        entry.id = 1;
+        entry.kind = kit::ControlKind::Button;
+        entry.width = 100;
+        entry.height = 30;
+        entry.onClick = &CountClick;
+        button_ = static_cast<kit::Button*>(kit::CreateControl(entry, window_.get(), kWindow));
         clicks = 0;
     }
 
@@ -84,11 +84,11 @@ TEST_F(ButtonTest, DisabledButtonRaisesNoClickUntilEnabledAgain) {
 }
 
 TEST_F(ButtonTest, StartsDisabledWhenTheTemplateSaysSo) {
-    kit::ControlSpec spec;
-    spec.id = 2;
-    spec.kind = kit::ControlKind::Button;
-    spec.disabled = true;
-    kit::CreateControl(spec, window_.get(), kWindow);
+    kit::ControlSpec entry;
+    entry.id = 2;
+    entry.kind = kit::ControlKind::Button;
+    entry.disabled = true;
+    kit::CreateControl(entry, window_.get(), kWindow);
     EXPECT_TRUE(kit::ButtonDisabled(ControlRef{kWindow, 2}));
     EXPECT_FALSE(kit::ButtonDisabled(ControlRef{kWindow, 1}));
 }

@@ -22,12 +22,12 @@ protected:
     void SetUp() override {
         kittest::App();
         window_ = std::make_unique<QWidget>();
-        kit::ControlSpec spec;
-        spec.id = 1;
-        spec.kind = kit::ControlKind::EditBox;
-        spec.width = 200;
-        spec.height = 30;
-        box_ = static_cast<kit::EditBox*>(kit::CreateControl(spec, window_.get(), kWindow));
+        kit::ControlSpec entry;
+        entry.id = 1;
+        entry.kind = kit::ControlKind::EditBox;
+        entry.width = 200;
+        entry.height = 30;
+        box_ = static_cast<kit::EditBox*>(kit::CreateControl(entry, window_.get(), kWindow));
     }
 
     std::unique_ptr<QWidget> window_;

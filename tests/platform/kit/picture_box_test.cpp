@@ -43,15 +43,15 @@ protected:
     }
 
     kit::PictureBox* Make(int id, int width, int height, bool animate, kit::Handler onPress = nullptr) {
-        kit::ControlSpec spec;
-        spec.id = id;
-        spec.kind = kit::ControlKind::PictureBox;
-        spec.width = width;
-        spec.height = height;
-        spec.displayMode = kit::kPictureShrinkToFit;
-        spec.animate = animate;
-        spec.onPress = onPress;
-        return static_cast<kit::PictureBox*>(kit::CreateControl(spec, window_.get(), kWindow));
+        kit::ControlSpec entry;
+        entry.id = id;
+        entry.kind = kit::ControlKind::PictureBox;
+        entry.width = width;
+        entry.height = height;
+        entry.displayMode = kit::kPictureShrinkToFit;
+        entry.animate = animate;
+        entry.onPress = onPress;
+        return static_cast<kit::PictureBox*>(kit::CreateControl(entry, window_.get(), kWindow));
     }
 
     std::unique_ptr<QWidget> window_;
