@@ -19,18 +19,8 @@ const wm::LONG_PTR kShadowProc = reinterpret_cast<wm::LONG_PTR>(&ShadowHostProc)
 
 class ShadowAttach : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gfxtest::EnsureApplication();
-        StartGdiplus();
-        ShadowArtSmall = new StreamImage;
-        ShadowArtLarge = new StreamImage;
-        gfx::probe::RecordLayeredPictures(true);
-    }
-    static void TearDownTestSuite() {
-        delete ShadowArtSmall;
-        delete ShadowArtLarge;
-        ShadowArtSmall = ShadowArtLarge = nullptr;
-    }
+    static void SetUpTestSuite() { StartShadowSuite(); }
+    static void TearDownTestSuite() { EndShadowSuite(); }
     void SetUp() override { host = CreateHost(100, 100, 400, 300, false); }
     void TearDown() override {
         if (wm::IsWindow(host)) wm::DestroyWindow(host);

@@ -19,20 +19,8 @@ namespace {
 
 class ShadowRender : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        gfxtest::EnsureApplication();
-        StartGdiplus();
-        ShadowArtSmall = new StreamImage;
-        ShadowArtLarge = new StreamImage;
-        gfx::probe::RecordLayeredPictures(true);
-    }
-    static void TearDownTestSuite() {
-        ShadowArtSmall->Destroy();
-        delete ShadowArtSmall;
-        ShadowArtLarge->Destroy();
-        delete ShadowArtLarge;
-        ShadowArtSmall = ShadowArtLarge = nullptr;
-    }
+    static void SetUpTestSuite() { StartShadowSuite(); }
+    static void TearDownTestSuite() { EndShadowSuite(); }
     void TearDown() override {
         for (wm::HWND host : hosts) wm::DestroyWindow(host);
         gfxtest::ProcessEvents();

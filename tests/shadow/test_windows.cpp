@@ -3,8 +3,27 @@
 #include <ostream>
 
 #include "gfx_test_support.h"
+#include "platform/gfx/gfx_probe.h"
+#include "shadow/gdiplus_startup.h"
+#include "shadow/shadow_art.h"
 
 namespace shadowtest {
+
+void StartShadowSuite() {
+    gfxtest::EnsureApplication();
+    StartGdiplus();
+    ShadowArtSmall = new StreamImage;
+    ShadowArtLarge = new StreamImage;
+    gfx::probe::RecordLayeredPictures(true);
+}
+
+void EndShadowSuite() {
+    ShadowArtSmall->Destroy();
+    delete ShadowArtSmall;
+    ShadowArtLarge->Destroy();
+    delete ShadowArtLarge;
+    ShadowArtSmall = ShadowArtLarge = nullptr;
+}
 
 std::vector<wm::UINT>& HostMessages() {
     static std::vector<wm::UINT> messages;

@@ -1,10 +1,15 @@
 #pragma once
-// Host windows for the shadow's tests, on the window manager alone.
+// Host windows for the shadow's tests, on the window manager alone, and the start they need.
 #include <vector>
 
 #include "platform/wm/wm.h"
 
 namespace shadowtest {
+
+// The program's start as the shadow needs it (application, graphics start-up, the two artwork objects,
+// layered pictures recorded for reading back), and its end.
+void StartShadowSuite();
+void EndShadowSuite();
 
 // What the host's own procedure answers to kAskMessage.
 inline constexpr wm::UINT kAskMessage = wm::WM_USER + 7;
