@@ -47,6 +47,11 @@ void GridTest::SetUpTestSuite() {
     if (!dataFolder.empty()) return;
     std::string pattern = (fs::temp_directory_path() / "velmora-grid-XXXXXX").string();
     dataFolder = ::mkdtemp(pattern.data());
+    // Removed when the process ends; a page display may still be writing then, so errors are ignored.
+    std::atexit([] {
+        std::error_code ignored;
+        fs::remove_all(dataFolder, ignored);
+    });
     setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
     for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"}) unsetenv(name);
     Settings().serverHost = "127.0.0.1";
