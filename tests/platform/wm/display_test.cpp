@@ -14,19 +14,10 @@
 #include "wm_test_support.h"
 
 using namespace wm;
+using wmtest::Band;
 using wmtest::Create;
 
 namespace {
-
-QImage Band(int width, int height, int band) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(0, 0, width, height, QColor(0, 0, 0, 128));
-    painter.fillRect(band, band, width - 2 * band, height - 2 * band, Qt::transparent);
-    return image;
-}
 
 bool IsRed(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60; }
 
@@ -46,7 +37,7 @@ TEST(WmDisplay, ALayeredWindowShowsOnlyItsVisiblePixels) {
                                WS_POPUP | WS_VISIBLE | WS_DISABLED, 0, 0, 0, 0, host);
     // Covers the host's top-left part: a 20-pixel band around a transparent inside.
     SetWindowPos(shadow, 0, 150, 150, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetLayeredImage(shadow, Band(200, 150, 20));
+    SetLayeredImage(shadow, Band(200, 150, 20, 128));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hostWidget));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(shadow)));
     QTest::qWait(300);

@@ -12,6 +12,7 @@
 #include "wm_test_support.h"
 
 using namespace wm;
+using wmtest::Band;
 using wmtest::Create;
 using wmtest::Log;
 using wmtest::Logged;
@@ -37,17 +38,6 @@ protected:
 
 constexpr std::uint32_t kShadowExStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_NOACTIVATE;
 constexpr std::uint32_t kShadowStyle = WS_POPUP | WS_VISIBLE | WS_DISABLED;
-
-// A picture like a window shadow: a band of the given width around a fully transparent inside.
-QImage Band(int width, int height, int band) {
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(0, 0, width, height, QColor(0, 0, 0, 100));
-    painter.fillRect(band, band, width - 2 * band, height - 2 * band, Qt::transparent);
-    return image;
-}
 
 TEST_F(WmOwnedLayered, OwnedWindowsGoFirstWhenTheirOwnerIsDestroyed) {
     const HWND owner = Create(0, WS_POPUP | WS_VISIBLE, 100, 100, 400, 300);
@@ -124,7 +114,7 @@ TEST_F(WmOwnedLayered, TheMaskCoversExactlyThePicturesVisiblePixels) {
     SetWindowPos(shadow, 0, 98, 98, 404, 304, SWP_NOZORDER | SWP_NOACTIVATE);
     QWidget* widget = WidgetOf(shadow);
 
-    const QImage band = Band(404, 304, 2);
+    const QImage band = Band(404, 304, 2, 100);
     SetLayeredImage(shadow, band);
     const QRegion expected = QRegion(0, 0, 404, 304) - QRegion(2, 2, 400, 300);
     EXPECT_TRUE(SameArea(widget->mask(), expected));
@@ -139,7 +129,7 @@ TEST_F(WmOwnedLayered, TheMaskCoversExactlyThePicturesVisiblePixels) {
 
     // A picture of another size sets the window's size, as a layered update does.
     Log().clear();
-    SetLayeredImage(shadow, Band(104, 64, 2));
+    SetLayeredImage(shadow, Band(104, 64, 2, 100));
     RECT rect;
     GetWindowRect(shadow, &rect);
     EXPECT_EQ(rect.right - rect.left, 104);
@@ -156,7 +146,7 @@ TEST_F(WmOwnedLayered, TheMaskCoversExactlyThePicturesVisiblePixels) {
 
     // The window keeps its own copy: the caller may free its surface at once.
     {
-        QImage temporary = Band(104, 64, 3);
+        QImage temporary = Band(104, 64, 3, 100);
         SetLayeredImage(shadow, temporary);
     }
     EXPECT_TRUE(SameArea(widget->mask(), QRegion(0, 0, 104, 64) - QRegion(3, 3, 98, 58)));
@@ -180,11 +170,11 @@ TEST_F(WmOwnedLayered, APictureWithItsDrawnRegionReplacesThePreviousOneWhole) {
         QImage picture;
         QRegion drawn;
         QRegion shows;
-    } steps[] = {{Band(104, 64, 2), band, band},
+    } steps[] = {{Band(104, 64, 2, 100), band, band},
                  {square, QRegion(squareArea), QRegion(squareArea)},
                  {square, QRegion(squareArea), QRegion(squareArea)},
                  {square, QRegion(0, 0, 104, 64), QRegion(squareArea)},
-                 {Band(104, 64, 2), band, band}};
+                 {Band(104, 64, 2, 100), band, band}};
     for (const Step& step : steps) {
         SetLayeredImage(shadow, step.picture, step.drawn);
         EXPECT_TRUE(SameArea(widget->mask(), step.shows));

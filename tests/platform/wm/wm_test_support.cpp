@@ -1,6 +1,7 @@
 #include "wm_test_support.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 
 namespace wmtest {
 
@@ -63,6 +64,16 @@ wm::HWND Create(std::uint32_t exStyle, std::uint32_t style, int x, int y, int wi
     EnsureApplication();
     return wm::CreateWindowExA(exStyle, RecordingClass(), nullptr, style, x, y, width, height, owner, 0,
                                wm::GetModuleHandleA(nullptr), nullptr);
+}
+
+QImage Band(int width, int height, int band, int alpha) {
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(0, 0, width, height, QColor(0, 0, 0, alpha));
+    painter.fillRect(band, band, width - 2 * band, height - 2 * band, Qt::transparent);
+    return image;
 }
 
 }  // namespace wmtest

@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the window manager's tests: the application, a recording window class, and helpers.
 #include <QApplication>
+#include <QImage>
 #include <vector>
 
 #include "platform/wm/wm.h"
@@ -34,6 +35,10 @@ wm::LRESULT RecordingProc(wm::HWND window, wm::UINT message, wm::WPARAM wParam, 
 
 // Registers the recording class "WmTest.Recording" for the program's module.
 const char* RecordingClass();
+// A picture like a window shadow: a black band of the given width and alpha around a fully transparent
+// inside, premultiplied.
+QImage Band(int width, int height, int band, int alpha);
+
 wm::HWND Create(std::uint32_t exStyle, std::uint32_t style, int x, int y, int width, int height,
                 wm::HWND owner = 0);
 
