@@ -15,18 +15,23 @@ namespace {
 constexpr int kReadSize = 1024;
 constexpr int kRawHeaderSize = 5000;
 
-// The agent named by the caller's "User-Agent:" line, or the default one when there is none.
+// The value behind marker (found without regard to case) up to terminator, trimmed. When the value is
+// empty up to the terminator, or none follows: the rest of the text behind the marker when no terminator
+// follows at all, else the empty text.
+Text ValueAfter(const Text& text, const Text& marker, const Text& terminator) {
+    Text value = TrimBothEnds(TextBetween(text, marker, terminator));
+    if (TextLength(value) > 0) return value;
+    const int at = FindText(text, marker, std::nullopt, 1);
+    if (at == -1) return "";
+    const Text rest = TextRight(text, TextLength(text) - (at - 1) - TextLength(marker));
+    return FindText(rest, terminator) == -1 ? TrimBothEnds(rest) : "";
+}
+
+// The agent named by the caller's "User-Agent:" line, or the default one when there is none. A line that
+// ends the text runs to its end; one that is empty up to its CR LF names no agent.
 Text AgentFrom(const Text& headers) {
-    const Text marker = "User-Agent:";
-    const int at = FindText(headers, marker, std::nullopt, 1);
-    if (at == -1) return kDefaultUserAgent;
-    Text agent = TrimBothEnds(TextBetween(headers, marker, "\r\n"));
-    if (TextLength(agent) > 0) return agent;
-    // The line ends the text: its value runs to the end (for a text that is this line alone, its header
-    // value). A line that is empty up to its CR LF names no agent.
-    const Text rest = TextRight(headers, TextLength(headers) - (at - 1) - TextLength(marker));
-    if (FindText(rest, "\r\n") == -1) return TrimBothEnds(rest);
-    return "";
+    if (FindText(headers, "User-Agent:", std::nullopt, 1) == -1) return kDefaultUserAgent;
+    return ValueAfter(headers, "User-Agent:", "\r\n");
 }
 
 void AppendHeaderWhenAbsent(Text& headers, const Text& name, const Text& value) {
@@ -37,15 +42,7 @@ void AppendHeaderWhenAbsent(Text& headers, const Text& name, const Text& value) 
 
 // The cookie pair of a "Set-Cookie" line: the text up to the first ";" behind "Set-Cookie:", or up to the
 // line's end when no ";" follows.
-Text CookiePairOf(const Text& line) {
-    const Text marker = "Set-Cookie:";
-    Text pair = TrimBothEnds(TextBetween(line, marker, ";"));
-    if (TextLength(pair) > 0) return pair;
-    const int at = FindText(line, marker, std::nullopt, 1);
-    if (at == -1) return "";
-    const Text rest = TextRight(line, TextLength(line) - (at - 1) - TextLength(marker));
-    return FindText(rest, ";") == -1 ? TrimBothEnds(rest) : "";
-}
+Text CookiePairOf(const Text& line) { return ValueAfter(line, "Set-Cookie:", ";"); }
 
 }  // namespace
 
@@ -95,10 +92,7 @@ ByteBuffer WebRequest(const Text& url, std::optional<std::int32_t> mode, const s
     }
 
     // From here on the caller's variables take their new values.
-    if (FindText(headerText, "Referer:") == -1) {
-        headerText = TextLength(headerText) == 0 ? ConcatText("Referer: ", url)
-                                                 : ConcatText(headerText, "\r\nReferer: ", url);
-    }
+    AppendHeaderWhenAbsent(headerText, "Referer", url);
     AppendHeaderWhenAbsent(headerText, "Accept", "*/*");
     AppendHeaderWhenAbsent(headerText, "Accept-Language", "zh-cn");
     AppendHeaderWhenAbsent(headerText, "Content-Type", "application/x-www-form-urlencoded");
