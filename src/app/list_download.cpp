@@ -8,7 +8,6 @@
 #include "app/page_display.h"
 #include "app/page_files.h"
 #include "app/text_ops.h"
-#include "app/window_art.h"
 #include "app/window_templates.h"
 #include "platform/form/files.h"
 #include "platform/form/threads.h"
@@ -45,7 +44,7 @@ void DownloadPictureList() {
     TextList lines = SplitText(ListText, Text("\r\n"));
     const int n = ListCount(lines);
     if (n == 0) {
-        for (int slot = 1; slot <= 12; ++slot) kit::SetPicture(MainControl(SlotControl(slot)), PlaceholderPicture);
+        ShowPlaceholders();
         return;
     }
     PageCount = PagesForLines(n);

@@ -12,8 +12,12 @@
 
 void ShowPageThread() { ShowPage(); }
 
-void ShowPage() {
+void ShowPlaceholders() {
     for (int slot = 1; slot <= 12; ++slot) kit::SetPicture(MainControl(SlotControl(slot)), PlaceholderPicture);
+}
+
+void ShowPage() {
+    ShowPlaceholders();
     const Text fileName = PageFileName(CurrentPage.load());
     const TextList lines = SplitText(ToText(form::ReadFile(fileName)), Text("\r\n"));
     const int n = ListCount(lines);

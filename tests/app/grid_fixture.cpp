@@ -59,7 +59,6 @@ void GridTest::SetUpTestSuite() {
     form::StartFormRuntime();
     InitGlobals();
     form::LoadStartWindow(&MainWindowTemplate());
-    for (int slot = 1; slot <= 12; ++slot) PictureSlots[slot - 1] = MainControl(SlotControl(slot));
 }
 
 void GridTest::SetUp() {
