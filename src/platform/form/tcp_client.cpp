@@ -30,9 +30,7 @@ constexpr std::size_t kReadSize = 1024;
 
 struct Client {
     kit::Handler onData = nullptr;
-    kit::Handler onClosed = nullptr;  // the closed event; no template binds it
     int fd = -1;
-    bool connected = false;
     QSocketNotifier* notifier = nullptr;
     std::vector<const ByteBuffer*> chunks;  // the chunk of every data event under way, innermost last
 };
@@ -61,7 +59,6 @@ void CloseSocket(Client& client) {
     StopWatching(client);
     if (client.fd >= 0) close(client.fd);
     client.fd = -1;
-    client.connected = false;
 }
 
 bool ResolveIpv4(const Text& host, in_addr* address) {
@@ -140,17 +137,17 @@ ByteBuffer ReadPending(int fd, bool* ended) {
 void OnReadable(ControlRef ref) {
     const std::shared_ptr<Client> client = Find(ref);
     if (!client || client->fd < 0) return;
-    const int fd = client->fd;
     bool ended = false;
-    const ByteBuffer chunk = ReadPending(fd, &ended);
-    if (ended) StopWatching(*client);  // the socket stays, and the control still counts itself connected
+    const ByteBuffer chunk = ReadPending(client->fd, &ended);
+    // The server's close ends the watching only: nothing handles it, the socket stays, and the control still
+    // counts itself connected.
+    if (ended) StopWatching(*client);
 
     if (!chunk.empty() && client->onData != nullptr) {
         client->chunks.push_back(&chunk);
         client->onData();  // may run nested loops, send, reconnect, or see the window go
         client->chunks.pop_back();
     }
-    if (ended && client->fd == fd && client->onClosed != nullptr) client->onClosed();
 }
 
 template <class Result, class Use>
@@ -171,7 +168,6 @@ int TcpClientConnect(ControlRef ref, const Text& host, int port) {
         if (host.empty() || !ResolveIpv4(host, &address)) return 0;
         client.fd = OpenConnection(address, std::max(port, 1));
         if (client.fd < 0) return 0;
-        client.connected = true;
         client.notifier = new QSocketNotifier(client.fd, QSocketNotifier::Read);
         QObject::connect(client.notifier, &QSocketNotifier::activated, client.notifier,
                          [ref] { OnReadable(ref); });
@@ -181,7 +177,7 @@ int TcpClientConnect(ControlRef ref, const Text& host, int port) {
 
 int TcpClientSend(ControlRef ref, const Text& data) {
     return WithClient(ref, 0, [&](Client& client) {
-        if (!client.connected || client.fd < 0) return 0;
+        if (client.fd < 0) return 0;
         std::size_t done = 0;
         while (done < data.size()) {
             const ssize_t n = send(client.fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
@@ -209,7 +205,7 @@ ByteBuffer TcpClientData(ControlRef ref) {
 }
 
 bool TcpClientConnected(ControlRef ref) {
-    return WithClient(ref, false, [](Client& client) { return client.connected; });
+    return WithClient(ref, false, [](Client& client) { return client.fd >= 0; });
 }
 
 void CreateTcpClient(ControlRef ref, kit::Handler onData) {

@@ -15,6 +15,7 @@
 #include "platform/inet/last_error.h"
 #include "platform/inet/proxy_list.h"
 #include "platform/inet/request_headers.h"
+#include "platform/inet/unsafe_bytes.h"
 
 namespace inet {
 namespace {
@@ -105,18 +106,7 @@ bool IsTokenByte(unsigned char c) {
 
 // The object name as it goes into the URL: control bytes, spaces and 8-bit bytes percent-encoded.
 std::string ObjectPath(const std::string& object) {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string path = object.empty() || object.front() != '/' ? "/" : "";
-    for (unsigned char c : object) {
-        if (c <= 0x20 || c >= 0x7F) {
-            path += '%';
-            path += hex[c >> 4];
-            path += hex[c & 15];
-        } else {
-            path += static_cast<char>(c);
-        }
-    }
-    return path;
+    return (object.empty() || object.front() != '/' ? "/" : "") + EscapeUnsafeBytes(object);
 }
 
 std::string RawHeaders(const std::vector<std::string>& lines) {
