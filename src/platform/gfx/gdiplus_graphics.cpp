@@ -4,7 +4,6 @@
 #include <QRectF>
 #include <algorithm>
 #include <new>
-#include <optional>
 
 #include "platform/gfx/gfx_objects.h"
 
@@ -123,8 +122,8 @@ GpStatus GdipResetClip(GpGraphics* graphics) {
 
 GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode) {
     if (graphics == nullptr) return InvalidParameter;
-    graphics->antiAlias = mode == SmoothingModeAntiAlias || mode == 2 /* high quality */;
-    graphics->painter.setRenderHint(QPainter::Antialiasing, graphics->antiAlias);
+    const bool antiAlias = mode == SmoothingModeAntiAlias || mode == 2 /* high quality */;
+    graphics->painter.setRenderHint(QPainter::Antialiasing, antiAlias);
     return Ok;
 }
 

@@ -6,7 +6,6 @@
 #include <QPen>
 #include <QRegion>
 #include <atomic>
-#include <memory>
 
 #include "platform/gfx/gdiplus.h"
 #include "platform/gfx/gfx_probe.h"
@@ -28,7 +27,6 @@ public:
     HBITMAP surface = 0;
     detail::Surface* target = nullptr;  // the surface's pixels, alive while the graphics object uses them
     QPainter painter;
-    bool antiAlias = false;
 };
 
 class GpPen {

@@ -20,7 +20,6 @@ Button::Button(const ControlSpec& entry, QWidget* parent)
 
 void Button::SetDisabled(bool disabled) {
     setEnabled(!disabled);
-    update();
 }
 
 void Button::paintEvent(QPaintEvent*) {

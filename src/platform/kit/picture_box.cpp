@@ -106,7 +106,7 @@ void PictureBox::paintEvent(QPaintEvent*) {
     if (!image.isNull()) painter.drawImage(PictureRect(image.size(), size(), displayMode_), image);
     if (skinned_) {
         painter.setClipping(false);
-        const bool hot = hover_ && onPress_ != nullptr;
+        const bool hot = underMouse() && onPress_ != nullptr;
         painter.setPen(QPen(hot ? skin::kAccent : skin::kPanelBorder, 1));
         painter.drawPath(panel);
     }
@@ -118,16 +118,6 @@ void PictureBox::mousePressEvent(QMouseEvent* event) {
         return;
     }
     event->ignore();
-}
-
-void PictureBox::enterEvent(QEnterEvent*) {
-    hover_ = true;
-    update();
-}
-
-void PictureBox::leaveEvent(QEvent*) {
-    hover_ = false;
-    update();
 }
 
 }  // namespace kit

@@ -35,8 +35,6 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
 
 private:
     void Decode();
@@ -48,7 +46,6 @@ private:
     bool animate_;
     bool skinned_;
     Handler onPress_;
-    bool hover_ = false;
     QImage still_;
     std::unique_ptr<QBuffer> source_;
     std::unique_ptr<QMovie> movie_;

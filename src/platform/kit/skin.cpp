@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "platform/codepage/codepage.h"
 #include "platform/kit/kit_texts.h"
+#include "platform/kit/qt_text.h"
 
 namespace kit::skin {
 namespace {
@@ -16,7 +16,7 @@ QString InstalledFace(const Text& face) {
         face == "SimSun") {
         return QString::fromLatin1(kCjkFace);
     }
-    return QString::fromStdString(codepage::Cp936ToUtf8(face));
+    return ToQString(face);
 }
 
 }  // namespace

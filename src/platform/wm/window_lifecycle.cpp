@@ -44,9 +44,7 @@ HWND CreateWindowExA(std::uint32_t exStyle, const char* className, const char* w
 
     Window& window = AddWindow();
     const HWND handle = window.handle;
-    window.className = className;
     window.procedure = *procedure;
-    window.style = style;
     window.exStyle = exStyle;
     window.owner = parent;
     auto* widget = new WindowWidget(handle, FlagsFor(exStyle, style), (exStyle & WS_EX_LAYERED) != 0);
@@ -55,7 +53,7 @@ HWND CreateWindowExA(std::uint32_t exStyle, const char* className, const char* w
         widget->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     if (windowName) {
-        widget->setWindowTitle(QString::fromStdString(codepage::Cp936ToUtf8(windowName)));
+        widget->setWindowTitle(QString::fromStdU16String(codepage::Cp936ToUtf16(windowName)));
     }
     widget->move(x, y);
     widget->resize(std::max(width, 0), std::max(height, 0));

@@ -23,9 +23,7 @@ struct ReportedGeometry {
 
 struct Window {
     HWND handle = 0;
-    std::string className;
     WNDPROC procedure = nullptr;
-    std::uint32_t style = 0;
     std::uint32_t exStyle = 0;
     HWND owner = 0;
     std::vector<HWND> owned;

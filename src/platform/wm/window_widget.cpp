@@ -61,7 +61,6 @@ WindowWidget::~WindowWidget() {
 
 void WindowWidget::Retire() {
     handle_ = 0;
-    retired_ = true;
     QWidget::setVisible(false);
     if (busy_ == 0 && !deleting_) {
         deleteLater();
@@ -69,7 +68,7 @@ void WindowWidget::Retire() {
 }
 
 void WindowWidget::EndMessage() {
-    if (--busy_ == 0 && retired_ && !deleting_) {
+    if (--busy_ == 0 && handle_ == 0 && !deleting_) {
         deleteLater();
     }
 }

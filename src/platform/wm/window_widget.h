@@ -34,7 +34,6 @@ public:
 
     // The picture's pixels outside drawn are 0 (fully transparent).
     void SetPicture(const QImage& image, const QRegion& drawn);
-    const QImage& picture() const { return picture_; }
 
     void setVisible(bool visible) override;
 
@@ -51,7 +50,6 @@ private:
     HWND handle_;
     bool layered_;
     int busy_ = 0;
-    bool retired_ = false;
     bool deleting_ = false;
     QImage picture_;
     QRegion pictureDrawn_;  // picture_ is 0 outside it
