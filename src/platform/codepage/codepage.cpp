@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <memory>
-#include <vector>
 
 namespace codepage {
 namespace {

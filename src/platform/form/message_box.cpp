@@ -1,8 +1,6 @@
 #include "platform/form/message_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
 
 #include "platform/form/form_texts.h"
 #include "platform/kit/qt_text.h"

@@ -1,7 +1,6 @@
 #include "platform/html/com_object.h"
 
 #include <atomic>
-#include <vector>
 
 #include "platform/html/html_document.h"
 

@@ -60,8 +60,8 @@ bool PutOnClipboard(const std::vector<QString>& files) {
     return data && clipboard->mimeData() == data.data();
 }
 
-}  // namespace
-
+// The file system's path for an image source: a UTF-8 path in which "\" and "/" both separate folders;
+// a relative path is taken from the current folder.
 std::string SourceFilePath(const std::string& source) {
     std::string path = source;
     for (char& c : path) {
@@ -72,6 +72,8 @@ std::string SourceFilePath(const std::string& source) {
     }
     return path;
 }
+
+}  // namespace
 
 bool CopyPicturesToClipboard(const std::vector<std::string>& sources) {
     std::vector<QString> files;

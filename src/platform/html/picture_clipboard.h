@@ -5,10 +5,6 @@
 
 namespace html {
 
-// The file system's path for an image source: a UTF-8 path in which "\" and "/" both separate folders;
-// a relative path is taken from the current folder.
-std::string SourceFilePath(const std::string& source);
-
 // For the image sources given (UTF-8 paths as above; empty ones are passed over) the clipboard gets,
 // as a browser copies images: the first file's exact bytes as "image/gif" (whatever their format),
 // the HTML <img src="file:///..."> of each as "text/html", their file URLs as "text/uri-list" and as

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/inet/curl_url.h"
 #include "platform/inet/inet.h"
 #include "platform/inet/request_headers.h"
 #include "platform/inet/unsafe_bytes.h"
@@ -30,29 +31,20 @@ struct UrlParts {
     bool SameOrigin(const UrlParts& o) const { return scheme == o.scheme && host == o.host && port == o.port; }
 };
 
-struct UrlHandleCloser {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
-std::string Part(CURLU* u, CURLUPart part, unsigned flags = 0) {
-    char* value = nullptr;
-    std::string result;
-    if (curl_url_get(u, part, &value, flags) == CURLUE_OK && value) result = value;
-    curl_free(value);
-    return result;
-}
-
 // target resolved against base (when given); std::nullopt when it is no URL at all.
 std::optional<UrlParts> ParseUrl(const std::string& target, const std::string* base) {
-    std::unique_ptr<CURLU, UrlHandleCloser> u(curl_url());
+    UrlHandle u(curl_url());
     if (!u) return std::nullopt;
     if (base && curl_url_set(u.get(), CURLUPART_URL, base->c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
     std::string escaped = EscapeUnsafeBytes(target);
     if (curl_url_set(u.get(), CURLUPART_URL, escaped.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
         return std::nullopt;
-    UrlParts parts{Part(u.get(), CURLUPART_URL), Part(u.get(), CURLUPART_SCHEME), Part(u.get(), CURLUPART_HOST),
-                   Part(u.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)};
+    UrlParts parts;
+    UrlPart(u.get(), CURLUPART_URL, &parts.url);
+    UrlPart(u.get(), CURLUPART_SCHEME, &parts.scheme);
+    UrlPart(u.get(), CURLUPART_HOST, &parts.host);
+    UrlPart(u.get(), CURLUPART_PORT, &parts.port, CURLU_DEFAULT_PORT);
     for (char& c : parts.host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return parts;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/inet/curl_url.h"
 #include "platform/inet/inet.h"
 #include "platform/inet/last_error.h"
 #include "platform/inet/unsafe_bytes.h"
@@ -13,18 +14,6 @@
 namespace inet {
 
 namespace {
-
-struct UrlHandleCloser {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
-bool Get(CURLU* u, CURLUPart part, std::string* out, unsigned flags = 0) {
-    char* value = nullptr;
-    const bool found = curl_url_get(u, part, &value, flags) == CURLUE_OK && value != nullptr;
-    if (found) *out = value;
-    curl_free(value);
-    return found;
-}
 
 // "scheme://" and then the authority; libcurl alone would also take "http:/h" and "http:///h".
 bool HasAuthority(const std::string& url) {
@@ -41,14 +30,14 @@ bool InternetCrackUrlA(const char* url, std::uint32_t urlLength, std::uint32_t f
         return false;
     }
     const std::string text(url, urlLength != 0 ? urlLength : std::strlen(url));
-    std::unique_ptr<CURLU, UrlHandleCloser> u(curl_url());
+    UrlHandle u(curl_url());
     const std::string escaped = EscapeUnsafeBytes(text);
     URL_COMPONENTSA parts;
     std::string port;
     if (!u || text.find('\0') != std::string::npos || !HasAuthority(text) ||
         curl_url_set(u.get(), CURLUPART_URL, escaped.c_str(), CURLU_NON_SUPPORT_SCHEME | CURLU_PATH_AS_IS) !=
             CURLUE_OK ||
-        !Get(u.get(), CURLUPART_SCHEME, &parts.scheme) || !Get(u.get(), CURLUPART_HOST, &parts.hostName) ||
+        !UrlPart(u.get(), CURLUPART_SCHEME, &parts.scheme) || !UrlPart(u.get(), CURLUPART_HOST, &parts.hostName) ||
         parts.hostName.empty()) {
         SetLastError(ERROR_INTERNET_INVALID_URL);
         return false;
@@ -57,13 +46,13 @@ bool InternetCrackUrlA(const char* url, std::uint32_t urlLength, std::uint32_t f
     parts.nScheme = parts.scheme == "http"    ? INTERNET_SCHEME_HTTP
                     : parts.scheme == "https" ? INTERNET_SCHEME_HTTPS
                                               : INTERNET_SCHEME_UNKNOWN;
-    if (Get(u.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT)) parts.nPort = std::stoi(port);
-    Get(u.get(), CURLUPART_USER, &parts.userName);
-    Get(u.get(), CURLUPART_PASSWORD, &parts.password);
-    if (!Get(u.get(), CURLUPART_PATH, &parts.urlPath) || parts.urlPath.empty()) parts.urlPath = "/";
+    if (UrlPart(u.get(), CURLUPART_PORT, &port, CURLU_DEFAULT_PORT)) parts.nPort = std::stoi(port);
+    UrlPart(u.get(), CURLUPART_USER, &parts.userName);
+    UrlPart(u.get(), CURLUPART_PASSWORD, &parts.password);
+    if (!UrlPart(u.get(), CURLUPART_PATH, &parts.urlPath) || parts.urlPath.empty()) parts.urlPath = "/";
     std::string query, fragment;
-    if (Get(u.get(), CURLUPART_QUERY, &query)) parts.extraInfo += "?" + query;
-    if (Get(u.get(), CURLUPART_FRAGMENT, &fragment)) parts.extraInfo += "#" + fragment;
+    if (UrlPart(u.get(), CURLUPART_QUERY, &query)) parts.extraInfo += "?" + query;
+    if (UrlPart(u.get(), CURLUPART_FRAGMENT, &fragment)) parts.extraInfo += "#" + fragment;
     *components = std::move(parts);
     return true;
 }

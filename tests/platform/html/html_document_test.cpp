@@ -13,6 +13,7 @@
 #include <future>
 
 #include "platform/codepage/codepage.h"
+#include "platform/html/clipboard_probe.h"
 #include "platform/kit/ui_thread.h"
 
 using com::Object;
@@ -56,10 +57,6 @@ QByteArray Format(const char* mime) {
     return data ? data->data(mime) : QByteArray();
 }
 
-void ClearClipboard() {
-    QGuiApplication::clipboard()->setMimeData(new QMimeData);
-}
-
 class HtmlDocumentTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -68,7 +65,7 @@ protected:
         // "誠" is D5 5C in code page 936: its second byte is a backslash.
         folder_ = data_.path() + QString::fromUtf8("/\xE8\xAA\xA0 data");
         ASSERT_TRUE(QDir().mkpath(folder_ + "/Quillmar"));
-        ClearClipboard();
+        html::probe::ClearClipboard();
     }
 
     // The path text as the program builds it: the data folder, then "Quillmar\1.gif".
@@ -115,7 +112,7 @@ TEST_F(HtmlDocumentTest, UnreadableOrEmptyPictureStillCopiesTheReference) {
         SCOPED_TRACE(exists);
         QFile::remove(FilePath());
         if (exists) WritePicture(QByteArray());
-        ClearClipboard();
+        html::probe::ClearClipboard();
         EXPECT_TRUE(CopyThroughDocument(ProgramPath()));
         EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasFormat("image/gif"));
         EXPECT_EQ(Format("text/html"), "<img src=\"" + FileUrl() + "\">");
