@@ -2,9 +2,6 @@
 // the files in a temporary data folder, and message boxes and the folder browser answered by hooks.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +27,7 @@
 #include "platform/html/com_object.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/test_gif.h"
+#include "tcp_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -37,22 +35,8 @@ namespace {
 
 fs::path tempFolder;
 fs::path dataFolder;
-int serverSocket = -1;
-
-// A listening socket that takes the main window's connection and never answers.
-int Listen() {
-    serverSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(serverSocket, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(serverSocket, 4) != 0 ||
-        getsockname(serverSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        return 0;
-    }
-    return ntohs(address.sin_port);
-}
+// Takes the main window's connection and never answers.
+peers::TcpPeer* server = nullptr;
 
 ByteBuffer FileBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,13 +70,15 @@ protected:
         fs::create_directories(dataFolder / "Quillmar");
         setenv("XDG_DATA_HOME", dataFolder.c_str(), 1);
         Settings().serverHost = "127.0.0.1";
-        Settings().serverPort = Listen();
+        server = new peers::TcpPeer;
+        Settings().serverPort = server->Port();
         form::StartFormRuntime();
         InitGlobals();
         form::LoadStartWindow(&MainWindowTemplate());
     }
     static void TearDownTestSuite() {
-        close(serverSocket);
+        delete server;
+        server = nullptr;
         fs::remove_all(tempFolder);
     }
     void SetUp() override {

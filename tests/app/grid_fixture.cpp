@@ -1,7 +1,5 @@
 #include "grid_fixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -21,6 +19,8 @@
 #include "platform/form/threads.h"
 #include "platform/form/windows.h"
 #include "platform/kit/control_properties.h"
+#include "server_fixture.h"
+#include "tcp_peer.h"
 
 namespace fs = std::filesystem;
 
@@ -28,17 +28,11 @@ namespace {
 
 std::string dataFolder;
 
-// A server that takes the connection the main window's start-up opens and never answers.
+// A server that takes the connection the main window's start-up opens and never answers; it stays for
+// the whole test program.
 int QuietServerPort() {
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener, 4) != 0)
-        return 0;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
+    static peers::TcpPeer* const server = new peers::TcpPeer;
+    return server->Port();
 }
 
 }  // namespace
@@ -147,13 +141,7 @@ void GridTest::RunOnWorker(void (*routine)()) {
 }
 
 bool GridTest::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        form::ProcessEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return ::PumpUntil(condition, limit);
 }
 
 void GridTest::Pump(std::chrono::milliseconds time) {
