@@ -95,7 +95,6 @@ bool HasHeader(const std::vector<std::string>& headers, const std::string& name)
 
 std::string RecordedRequest::Method() const { return Word(requestLine, 0); }
 std::string RecordedRequest::Target() const { return Word(requestLine, 1); }
-std::string RecordedRequest::Version() const { return Word(requestLine, 2); }
 
 std::optional<std::string> RecordedRequest::Header(const std::string& name) const {
     for (const std::string& h : headers) {

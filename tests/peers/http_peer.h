@@ -19,7 +19,6 @@ struct RecordedRequest {
 
     std::string Method() const;
     std::string Target() const;
-    std::string Version() const;
     // The value of the first header of that name (letter case ignored), trimmed; std::nullopt when absent.
     std::optional<std::string> Header(const std::string& name) const;
     // The header names in order, as written.

@@ -120,11 +120,6 @@ bool TcpPeer::WaitForConnections(std::size_t count, std::chrono::milliseconds li
     return changed_.wait_for(lock, limit, [&] { return connections_.size() >= count; });
 }
 
-std::string TcpPeer::Received(std::size_t connection) const {
-    std::lock_guard lock(mutex_);
-    return connection < connections_.size() ? connections_[connection].received : std::string();
-}
-
 std::string TcpPeer::WaitForBytes(std::size_t size, std::size_t connection, std::chrono::milliseconds limit) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, limit, [&] { return At(connection) && At(connection)->received.size() >= size; });

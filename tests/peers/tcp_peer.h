@@ -24,8 +24,6 @@ public:
     std::size_t Connections() const;
     bool WaitForConnections(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-    // Everything connection has received so far.
-    std::string Received(std::size_t connection = 0) const;
     // Waits until connection has received at least size bytes (or the limit has passed); what it holds.
     std::string WaitForBytes(std::size_t size, std::size_t connection = 0,
                              std::chrono::milliseconds limit = std::chrono::seconds(10));
