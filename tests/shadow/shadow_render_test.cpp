@@ -10,6 +10,7 @@
 #include "shadow/shadow_attach.h"
 #include "shadow/shadow_props.h"
 #include "shadow/shadow_render.h"
+#include "test_canvas.h"
 #include "test_windows.h"
 
 using gfx::probe::Picture;
@@ -214,26 +215,15 @@ TEST(ColorToArgb, PutsRedGreenBlueUnderTheAlpha) {
 TEST(RoundRectPath, RadiusDecidesTheCorners) {
     StartGdiplus();
     auto draw = [](std::int32_t radius) {
-        gfx::HDC dc = gfx::CreateCompatibleDC(0);
-        gfx::BITMAPINFO info{};
-        info.bmiHeader = {40, 240, 240, 1, 32, gfx::BI_RGB, 0, 0, 0, 0, 0};
-        gfx::HBITMAP surface = gfx::CreateDIBSection(dc, &info, gfx::DIB_RGB_COLORS, nullptr, 0, 0);
-        gfx::HGDIOBJ previous = gfx::SelectObject(dc, surface);
-        gfx::GpGraphics* graphics = nullptr;
-        gfx::GdipCreateFromHDC(dc, &graphics);
-        gfx::GdipSetSmoothingMode(graphics, gfx::SmoothingModeAntiAlias);
+        TestCanvas canvas(240, 240);
+        gfx::GdipSetSmoothingMode(canvas.graphics, gfx::SmoothingModeAntiAlias);
         gfx::GpPen* pen = nullptr;
         gfx::GdipCreatePen1(0xFF000000u, 1, gfx::UnitPixel, &pen);
         gfx::GpPath* path = RoundRectPath(10, 10, 220, 220, radius);
-        gfx::GdipDrawPath(graphics, pen, path);
+        gfx::GdipDrawPath(canvas.graphics, pen, path);
         gfx::GdipDeletePath(path);
         gfx::GdipDeletePen(pen);
-        gfx::GdipDeleteGraphics(graphics);
-        const Picture p = gfx::probe::SurfacePixels(surface);
-        gfx::SelectObject(dc, previous);
-        gfx::DeleteObject(surface);
-        gfx::DeleteDC(dc);
-        return p;
+        return canvas.Pixels();
     };
     for (std::int32_t radius : {0, -3}) {
         const Picture square = draw(radius);
