@@ -30,6 +30,19 @@ std::map<wm::HWND, Recorded>& Layered() {
     return layered;
 }
 
+// The pixels of a 32-bit image, rows top first.
+probe::Picture RowsOf(const QImage& argb32) {
+    probe::Picture picture;
+    picture.width = argb32.width();
+    picture.height = argb32.height();
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(argb32.constScanLine(y));
+        picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+    }
+    return picture;
+}
+
 }  // namespace
 
 detail::Counters& detail::Count() {
@@ -46,17 +59,8 @@ bool detail::TakeFault(probe::Fault fault) {
 }
 
 probe::Picture detail::ToPicture(const QImage& image) {
-    probe::Picture picture;
-    if (image.isNull()) return picture;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    picture.width = argb.width();
-    picture.height = argb.height();
-    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(argb.constScanLine(y));
-        picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
-    }
-    return picture;
+    if (image.isNull()) return {};
+    return RowsOf(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 void detail::RecordLayered(wm::HWND window, const QImage& image) {
@@ -88,15 +92,7 @@ LiveCounts Live() {
 Picture DecodeStraight(const std::vector<std::uint8_t>& bytes) {
     QImage image;
     if (!image.loadFromData(bytes.data(), static_cast<int>(bytes.size()))) return {};
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    Picture picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    for (int y = 0; y < picture.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
-    }
-    return picture;
+    return RowsOf(image.convertToFormat(QImage::Format_ARGB32));
 }
 
 Picture SurfacePixels(HBITMAP surface) {
