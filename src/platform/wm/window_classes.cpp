@@ -70,17 +70,14 @@ std::uint16_t RegisterClassExA(const WNDCLASSEXA* wc) {
 }
 
 std::optional<WNDPROC> ClassProcedure(HINSTANCE instance, const char* className) {
-    const WindowClass* found = Find(instance, className);
-    if (!found) {
-        // A class of another module is found by name, as for the system's global classes.
-        for (const auto& [key, windowClass] : Classes()) {
-            if (className && *className && key.second == Key(className)) {
-                return windowClass.info.lpfnWndProc;
-            }
-        }
-        return std::nullopt;
+    if (const WindowClass* found = Find(instance, className)) return found->info.lpfnWndProc;
+    if (!className || !*className) return std::nullopt;
+    // A class of another module is found by name, as for the system's global classes.
+    const auto name = Key(className);
+    for (const auto& [key, windowClass] : Classes()) {
+        if (key.second == name) return windowClass.info.lpfnWndProc;
     }
-    return found->info.lpfnWndProc;
+    return std::nullopt;
 }
 
 }  // namespace wm
