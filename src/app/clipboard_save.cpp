@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/app_texts.h"
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/files.h"
 #include "platform/form/folder_browser.h"

@@ -7,7 +7,7 @@
 #include "app/app_settings.h"
 #include "app/page_display.h"
 #include "app/page_files.h"
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/files.h"
 #include "platform/form/threads.h"

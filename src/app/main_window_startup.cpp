@@ -3,7 +3,7 @@
 #include "app/app_globals.h"
 #include "app/app_settings.h"
 #include "app/app_texts.h"
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/exit.h"
 #include "platform/form/files.h"

@@ -2,7 +2,7 @@
 
 #include "app/app_globals.h"
 #include "app/page_files.h"
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
 #include "platform/form/files.h"

@@ -1,6 +1,6 @@
 #include "app/page_files.h"
 
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "platform/form/special_folder.h"
 
 Text PageFileName(std::int32_t page) {

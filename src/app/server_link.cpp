@@ -3,7 +3,7 @@
 #include "app/app_globals.h"
 #include "app/app_texts.h"
 #include "app/list_download.h"
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/message_box.h"
 #include "platform/form/tcp_client.h"

@@ -10,7 +10,7 @@ using Text = std::string;
 // An owned run of bytes; the empty and the missing buffer are one value.
 using ByteBuffer = std::vector<std::uint8_t>;
 
-// An owned list of texts, numbered from 1 through ListCount / ListItem (src/app/text_ops.h).
+// An owned list of texts, numbered from 1 through ListCount / ListItem (src/text/text_ops.h).
 struct TextList {
     std::vector<Text> items;
 };

@@ -1,6 +1,6 @@
 #include "web/cookie_merge.h"
 
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 
 Text MergeCookies(Text& cookies, Text& newCookies) {
     cookies = RemoveAllSpaces(cookies);

@@ -1,6 +1,6 @@
 #include "web/marker_helpers.h"
 
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "web/web_texts.h"
 
 Text TextBetween(const Text& text, const Text& left, const Text& right, std::optional<int> start,

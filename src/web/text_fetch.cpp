@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "platform/codepage/codepage.h"
 #include "web/web_request.h"
 

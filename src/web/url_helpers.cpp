@@ -1,6 +1,6 @@
 #include "web/url_helpers.h"
 
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "web/marker_helpers.h"
 
 Text UrlHost(const Text& url, std::optional<int> reduce, std::optional<int> keepPort) {

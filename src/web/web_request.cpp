@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "platform/inet/inet.h"
 #include "web/cookie_merge.h"
 #include "web/marker_helpers.h"

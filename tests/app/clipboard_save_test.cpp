@@ -16,7 +16,7 @@
 #include "app/app_settings.h"
 #include "app/app_texts.h"
 #include "app/clipboard_save.h"
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/folder_browser.h"
 #include "platform/form/message_box.h"

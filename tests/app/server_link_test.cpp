@@ -8,7 +8,7 @@
 #include "app/app_globals.h"
 #include "app/list_download.h"
 #include "app/server_link.h"
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/tcp_client.h"
 #include "platform/form/threads.h"

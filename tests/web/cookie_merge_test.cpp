@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/text_ops.h"
+#include "text/text_ops.h"
 
 TEST(MergeCookies, MergesRowByRow) {
     struct Row {
