@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/codepage/codepage.h"
+#include "platform/form/dialog_skin.h"
 #include "platform/kit/qt_text.h"
 #include "platform/kit/ui_thread.h"
 #include "platform/wm/wm.h"
@@ -44,6 +45,7 @@ std::string AskUser(const FolderBrowserCall& call) {
     dialog.setWindowModality(Qt::ApplicationModal);
     // Start at the top of the user's files rather than in the program's folder.
     dialog.setDirectory(QDir::homePath());
+    SkinDialog(dialog);
     if (QWidget* owner = wm::WidgetOf(call.owner); owner != nullptr && owner->windowHandle() != nullptr) {
         dialog.winId();
         dialog.windowHandle()->setTransientParent(owner->windowHandle());

@@ -2,9 +2,9 @@
 
 #include <QMessageBox>
 
+#include "platform/form/dialog_skin.h"
 #include "platform/form/form_texts.h"
 #include "platform/kit/qt_text.h"
-#include "platform/kit/skin.h"
 #include "platform/kit/ui_thread.h"
 #include "platform/wm/wm_qt.h"
 
@@ -14,19 +14,6 @@ namespace {
 MessageBoxHook& Hook() {
     static auto* hook = new MessageBoxHook;
     return *hook;
-}
-
-QString StyleSheet() {
-    using namespace kit::skin;
-    return QStringLiteral(
-               "QMessageBox { background: %1; }"
-               "QMessageBox QLabel { color: %2; font-size: 14px; }"
-               "QPushButton { color: white; background: %3; border: 1px solid %4; border-radius: 5px;"
-               "  min-width: 84px; min-height: 28px; font-size: 14px; }"
-               "QPushButton:hover { background: %5; border-color: %6; }"
-               "QPushButton:pressed { background: %7; }")
-        .arg(kWindowTop.name(), kText.name(), kButton.name(), kButtonBorder.name(), kButtonHover.name(),
-             kAccent.name(), kButtonDown.name());
 }
 
 int ShowOnUiThread(const MessageBoxCall& call) {
@@ -39,7 +26,7 @@ int ShowOnUiThread(const MessageBoxCall& call) {
     box.setTextFormat(Qt::PlainText);
     box.setIcon((call.style & 0xF0) == MB_ICONERROR ? QMessageBox::Critical : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
-    box.setStyleSheet(StyleSheet());
+    SkinDialog(box);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
     return IDOK;

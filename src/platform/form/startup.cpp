@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include <csignal>
 #include <filesystem>
@@ -24,6 +26,20 @@ void EnterProgramFolder() {
     if (!error) std::filesystem::current_path(program.parent_path(), error);
 }
 
+// The toolkit's own texts (standard buttons, the folder browser) in the program's language. Without the
+// translation files they stay English.
+void LoadToolkitTranslations() {
+    static bool loaded = false;
+    if (loaded) return;
+    loaded = true;
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    } else {
+        delete translator;
+    }
+}
+
 }  // namespace
 
 void StartFormRuntime() {
@@ -37,6 +53,7 @@ void StartFormRuntime() {
         QApplication::setFont(font);
         EnterProgramFolder();
     }
+    LoadToolkitTranslations();
     kit::StartUiThreadHandOff();
 }
 
