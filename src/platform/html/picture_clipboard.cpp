@@ -29,19 +29,36 @@ std::optional<QByteArray> FileBytes(const QString& path) {
 
 QByteArray HtmlAttribute(QByteArray value) { return value.replace("&", "&amp;").replace("\"", "&quot;"); }
 
+// The picture type that the bytes' signature names; empty for bytes of no type a web page shows.
+QByteArray PictureType(const QByteArray& bytes) {
+    if (bytes.startsWith("GIF87a") || bytes.startsWith("GIF89a")) return "image/gif";
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) return "image/png";
+    if (bytes.startsWith("\xff\xd8\xff")) return "image/jpeg";
+    if (bytes.startsWith("BM")) return "image/bmp";
+    if (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP") return "image/webp";
+    return {};
+}
+
+// The img source for the HTML: the picture itself as a data: URL, which a web page may load where it
+// may not load a file; the file's URL when its bytes are no picture of a known type.
+QByteArray ImageSource(const QByteArray& fileUrl, const std::optional<QByteArray>& bytes) {
+    const QByteArray type = bytes ? PictureType(*bytes) : QByteArray();
+    if (type.isEmpty()) return fileUrl;
+    return "data:" + type + ";base64," + bytes->toBase64();
+}
+
 QMimeData* PictureData(const std::vector<QString>& files) {
     auto* data = new QMimeData;
     QByteArray html;
     QByteArray uriList;
     QByteArray copiedFiles = "copy";
-    for (const QString& file : files) {
-        const QByteArray url = QUrl::fromLocalFile(file).toEncoded();
-        html += "<img src=\"" + HtmlAttribute(url) + "\">";
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const QByteArray url = QUrl::fromLocalFile(files[i]).toEncoded();
+        const std::optional<QByteArray> bytes = FileBytes(files[i]);
+        html += "<img src=\"" + HtmlAttribute(ImageSource(url, bytes)) + "\">";
         uriList += url + "\r\n";
         copiedFiles += "\n" + url;
-    }
-    if (std::optional<QByteArray> bytes = FileBytes(files.front())) {
-        data->setData("image/gif", *bytes);
+        if (i == 0 && bytes) data->setData("image/gif", *bytes);
     }
     data->setData("text/html", html);
     data->setData("text/uri-list", uriList);

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <chrono>
 #include <future>
+#include <optional>
 
 #include "platform/codepage/codepage.h"
 #include "platform/html/clipboard_probe.h"
@@ -89,6 +91,22 @@ constexpr char kPictureBytes[] =
     ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02L\x01\x00;\r\n\x1a";
 const QByteArray kPicture(kPictureBytes, sizeof kPictureBytes - 1);
 
+// The type and the decoded bytes of the one <img> in the clipboard's HTML whose source is a data: URL
+// in base64; nothing when the HTML holds no such img.
+struct InlinePicture {
+    QByteArray type;
+    QByteArray bytes;
+};
+std::optional<InlinePicture> InlinePictureOf(const QByteArray& html) {
+    static const QRegularExpression img(QStringLiteral("^<img src=\"data:([^;\",]*);base64,([^\"]*)\">$"));
+    const QRegularExpressionMatch match = img.match(QString::fromLatin1(html));
+    if (!match.hasMatch()) return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(match.captured(2).toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return InlinePicture{match.captured(1).toLatin1(), *decoded};
+}
+
 }  // namespace
 
 TEST_F(HtmlDocumentTest, CopyPutsTheExactBytesTheHtmlAndTheFileOnTheClipboard) {
@@ -99,12 +117,49 @@ TEST_F(HtmlDocumentTest, CopyPutsTheExactBytesTheHtmlAndTheFileOnTheClipboard) {
     EXPECT_TRUE(url.startsWith("file:///"));
     EXPECT_TRUE(url.contains("/%E8%AA%A0%20data/Quillmar/1.gif")) << url.toStdString();
     EXPECT_EQ(Format("image/gif"), kPicture);
-    EXPECT_EQ(Format("text/html"), "<img src=\"" + url + "\">");
+    const std::optional<InlinePicture> inlined = InlinePictureOf(Format("text/html"));
+    ASSERT_TRUE(inlined) << Format("text/html").toStdString();
+    EXPECT_EQ(inlined->type, "image/gif");
+    EXPECT_EQ(inlined->bytes, kPicture);
     EXPECT_EQ(Format("text/uri-list"), url + "\r\n");
     EXPECT_EQ(Format("x-special/gnome-copied-files"), "copy\n" + url);
     ASSERT_EQ(QGuiApplication::clipboard()->mimeData()->urls().size(), 1);
     EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->urls()[0].toLocalFile(), FilePath());
     EXPECT_EQ(html::LiveDocuments(), 0);
+}
+
+// Whatever picture the server sent lies in "1.gif": the HTML carries it with the type its bytes name,
+// and bytes of no known picture type by the file's address.
+TEST_F(HtmlDocumentTest, HtmlCarriesThePictureInlineWithTheTypeItsBytesName) {
+    const struct {
+        QByteArray bytes;
+        QByteArray type;  // empty: the file's URL in place of the picture
+    } cases[] = {
+        {QByteArray("GIF87a\x02\x00\x01\x00\x00\x00\x00;", 14), "image/gif"},
+        {QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR\xff", 17), "image/png"},
+        {QByteArray("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11), "image/jpeg"},
+        {QByteArray("BM\x3e\x00\x00\x00\x00\x00\x00\x00\x3e", 11), "image/bmp"},
+        {QByteArray("RIFF\x1a\x00\x00\x00WEBPVP8L\x0d", 17), "image/webp"},
+        {QByteArray("RIFF\x1a\x00\x00\x00WAVEfmt ", 16), ""},
+        {QByteArray("GIF8"), ""},
+        {QByteArray("<html>not a picture</html>"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        WritePicture(c.bytes);
+        html::probe::ClearClipboard();
+        EXPECT_TRUE(CopyThroughDocument(ProgramPath()));
+        EXPECT_EQ(Format("image/gif"), c.bytes);
+        EXPECT_EQ(Format("text/uri-list"), FileUrl() + "\r\n");
+        if (c.type.isEmpty()) {
+            EXPECT_EQ(Format("text/html"), "<img src=\"" + FileUrl() + "\">");
+            continue;
+        }
+        const std::optional<InlinePicture> inlined = InlinePictureOf(Format("text/html"));
+        ASSERT_TRUE(inlined) << Format("text/html").toStdString();
+        EXPECT_EQ(inlined->type, c.type);
+        EXPECT_EQ(inlined->bytes, c.bytes);
+    }
 }
 
 TEST_F(HtmlDocumentTest, UnreadableOrEmptyPictureStillCopiesTheReference) {
