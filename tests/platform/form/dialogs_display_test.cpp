@@ -1,5 +1,6 @@
 // On a real X display, where the desktop gives standard buttons icons: the message box and the folder
-// browser speak Chinese and wear the program's dark skin. Saves message_box.png and folder_browser.png.
+// browser speak Chinese and wear the program's dark skin. Saves message_box.png, message_box_error.png
+// and folder_browser.png.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -40,7 +41,7 @@ void WhenShown(std::function<void(T&)> look) {
     QTimer::singleShot(20, [look] {
         auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return WhenShown<T>(look);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         QTest::qWait(300);
         look(*dialog);
     });
@@ -82,20 +83,33 @@ protected:
     }
 };
 
+// The box keeps its own text, caption and icon; only its button and colours change.
 TEST_F(DialogsDisplayTest, MessageBoxSaysOkInChineseOnTheDarkSkin) {
-    bool seen = false;
-    WhenShown<QMessageBox>([&](QMessageBox& box) {
-        seen = true;
-        const QImage shot = Screenshot(box, "message_box.png");
-        EXPECT_EQ(box.windowTitle(), QString::fromUtf8("信息："));
-        EXPECT_EQ(box.text(), QString::fromUtf8("复制成功"));
-        ExpectChineseButtonsWithoutIcons(box, QString::fromUtf8("确定"));
-        ExpectWindowColour(shot, {4, 4});
-        ExpectWindowColour(shot, {shot.width() - 5, shot.height() - 5});
-        box.button(QMessageBox::Ok)->click();
-    });
-    EXPECT_EQ(form::ShowMessageBox(kCopied, form::MB_OK), form::IDOK);
-    EXPECT_TRUE(seen);
+    const struct {
+        int style;
+        QMessageBox::Icon icon;
+        const char* screenshot;
+    } cases[] = {
+        {form::MB_OK, QMessageBox::NoIcon, "message_box.png"},
+        {form::MB_OK | form::MB_ICONERROR, QMessageBox::Critical, "message_box_error.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenshot);
+        bool seen = false;
+        WhenShown<QMessageBox>([&](QMessageBox& box) {
+            seen = true;
+            const QImage shot = Screenshot(box, c.screenshot);
+            EXPECT_EQ(box.windowTitle(), QString::fromUtf8("信息："));
+            EXPECT_EQ(box.text(), QString::fromUtf8("复制成功"));
+            EXPECT_EQ(box.icon(), c.icon);
+            ExpectChineseButtonsWithoutIcons(box, QString::fromUtf8("确定"));
+            ExpectWindowColour(shot, {4, 4});
+            ExpectWindowColour(shot, {shot.width() - 5, shot.height() - 5});
+            box.button(QMessageBox::Ok)->click();
+        });
+        EXPECT_EQ(form::ShowMessageBox(kCopied, c.style), form::IDOK);
+        EXPECT_TRUE(seen);
+    }
 }
 
 TEST_F(DialogsDisplayTest, FolderBrowserIsChineseOnTheDarkSkin) {
