@@ -48,9 +48,15 @@ QString ButtonStyleSheet() {
                "QPushButton:hover { background: %4; border-color: %5; }"
                "QPushButton:pressed { background: %6; }"
                "QPushButton:default { border-color: %5; }"
-               "QPushButton:disabled { color: %7; background: %8; border-color: %9; }")
+               "QPushButton:disabled { color: %7; background: %8; border-color: %9; }"
+               // Views, entry fields and lists of the folder chooser: dark wells like the kit's edit boxes.
+               "QAbstractItemView, QLineEdit, QComboBox { color: %1; background: %10; border: 1px solid %9;"
+               "  selection-background-color: %5; selection-color: white; }"
+               "QHeaderView::section { color: %1; background: %11; border: 0; border-right: 1px solid %9;"
+               "  padding: 2px 6px; }")
         .arg(kText.name(), kButton.name(), kButtonBorder.name(), kButtonHover.name(), kAccent.name(),
-             kButtonDown.name(), kDisabledText.name(), kDisabledFill.name(), kPanelBorder.name());
+             kButtonDown.name(), kDisabledText.name(), kDisabledFill.name(), kPanelBorder.name())
+        .arg(kWell.name(), kPanel.name());
 }
 
 }  // namespace
