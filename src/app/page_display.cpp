@@ -13,7 +13,8 @@
 void ShowPageThread() { ShowPage(); }
 
 void ShowPlaceholders() {
-    for (int slot = 1; slot <= 12; ++slot) kit::SetPicture(MainControl(SlotControl(slot)), PlaceholderPicture);
+    // The slots name 图片框EX1 … 图片框EX12 in order; they are known without asking the UI thread.
+    for (const ControlRef& slot : PictureSlots) kit::SetPicture(slot, PlaceholderPicture);
 }
 
 void ShowPage() {
