@@ -93,6 +93,5 @@ int main() {
                 d, (d - f) / kLines * 1e6);
     close(watch);
     PrintRow("list", d / f, 1.10);
-    std::fflush(stdout);
-    _exit(0);  // workers may still wait on the UI thread
+    Finish(core);
 }

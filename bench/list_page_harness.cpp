@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QAbstractEventDispatcher>
 #include <QEventLoop>
@@ -37,6 +38,13 @@ Core& StartCore(peers::HttpPeer::Script script) {
     core->server.WaitForBytes(13);  // the first refresh request
     curl_global_init(CURL_GLOBAL_DEFAULT);
     return *core;
+}
+
+void Finish(const Core& core) {
+    std::fflush(stdout);
+    std::error_code ignored;
+    std::filesystem::remove_all(core.dataFolder, ignored);
+    _exit(0);
 }
 
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

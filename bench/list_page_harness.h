@@ -23,6 +23,9 @@ struct Core {
 // Loads the main window against the two peers; the web peer answers with script. Call once.
 Core& StartCore(peers::HttpPeer::Script script);
 
+// Removes the data folder and leaves at once (workers may still wait on the UI thread).
+[[noreturn]] void Finish(const Core& core);
+
 // Runs the UI thread's event loop until done() holds, checking it after every event the loop handles
 // (no polling sleep), or until the limit passes. False on the limit.
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));

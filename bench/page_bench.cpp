@@ -2,7 +2,6 @@
 // grid box holds its picture, against a floor measured in the same run: libcurl in-process fetching the
 // same twelve pictures one after another (HTTP/1.0, a connection each) with a 1 ms pause after each.
 // Rounds alternate; the medians are compared, and the ratio is printed last.
-#include <unistd.h>
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -20,6 +19,7 @@
 #include "list_page_harness.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/control_registry.h"
+#include "platform/kit/kit_probe.h"
 
 namespace {
 
@@ -92,6 +92,7 @@ int main() {
         change();
         floor();
     }
+    if (kit::probe::ShownRect(lastSlot).width != 160) std::fprintf(stderr, "the pictures do not decode\n");
     std::vector<double> floors, changes;
     for (int round = 0; round < kRounds; ++round) {
         floors.push_back(floor());
@@ -101,5 +102,5 @@ int main() {
     std::printf("floor (libcurl, 12 pictures one after another + 12 x 1 ms): median %.2f ms\n", f);
     std::printf("page change, click -> twelfth picture set: median %.2f ms\n", c);
     PrintRow("page", c / f, 1.25);
-    _exit(0);  // workers may still wait on the UI thread
+    Finish(core);
 }
