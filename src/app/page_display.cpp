@@ -10,10 +10,19 @@
 #include "platform/form/threads.h"
 #include "platform/kit/control_properties.h"
 
+namespace {
+
+// A control of the main window, the window the picture slots belong to: known on a worker without asking
+// the UI thread.
+ControlRef GridWindowControl(int control) { return {PictureSlots[0].window, control}; }
+
+}  // namespace
+
 void ShowPageThread() { ShowPage(); }
 
 void ShowPlaceholders() {
-    for (int slot = 1; slot <= 12; ++slot) kit::SetPicture(MainControl(SlotControl(slot)), PlaceholderPicture);
+    // The slots name 图片框EX1 … 图片框EX12 in order; they are known without asking the UI thread.
+    for (const ControlRef& slot : PictureSlots) kit::SetPicture(slot, PlaceholderPicture);
 }
 
 void ShowPage() {
@@ -21,7 +30,7 @@ void ShowPage() {
     const Text fileName = PageFileName(CurrentPage.load());
     const TextList lines = SplitText(ToText(form::ReadFile(fileName)), Text("\r\n"));
     const int n = ListCount(lines);
-    if (n <= 11) kit::SetButtonDisabled(MainControl(kNextPageButton), true);
+    if (n <= 11) kit::SetButtonDisabled(GridWindowControl(kNextPageButton), true);
     // A foreign or stale file may hold more lines than there are slots.
     for (int i = 1; i <= n && i <= 12; ++i) {
         kit::SetPicture(PictureSlots[i - 1], form::HttpReadFile(ListItem(lines, i)));

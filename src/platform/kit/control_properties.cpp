@@ -1,6 +1,7 @@
 #include "platform/kit/control_properties.h"
 
 #include <atomic>
+#include <utility>
 
 #include "platform/kit/button.h"
 #include "platform/kit/control_registry.h"
@@ -14,7 +15,7 @@ namespace {
 
 std::atomic<int> multiThreadLevel{0};
 
-// Runs use(control) on the UI thread when ref names a control of kind C.
+// Runs use(control) on the UI thread when ref names a control of kind C, and waits for it.
 template <class C, class Use>
 void WithControl(ControlRef ref, Use use) {
     RunOnUiThread([&] {
@@ -22,10 +23,19 @@ void WithControl(ControlRef ref, Use use) {
     });
 }
 
+// Hands use(control) to the UI thread without waiting: the write is queued ahead of any later access
+// to a control, so nothing can see the control without it. use owns what it writes.
+template <class C, class Use>
+void WriteControl(ControlRef ref, Use use) {
+    PostToUiThread([ref, use = std::move(use)]() mutable {
+        if (auto* control = dynamic_cast<C*>(FindControl(ref))) use(*control);
+    });
+}
+
 }  // namespace
 
 void SetButtonDisabled(ControlRef button, bool disabled) {
-    WithControl<Button>(button, [&](Button& b) { b.SetDisabled(disabled); });
+    WriteControl<Button>(button, [disabled](Button& b) { b.SetDisabled(disabled); });
 }
 
 bool ButtonDisabled(ControlRef button) {
@@ -35,7 +45,7 @@ bool ButtonDisabled(ControlRef button) {
 }
 
 void SetLabelCaption(ControlRef label, const Text& caption) {
-    WithControl<Label>(label, [&](Label& l) { l.SetCaption(caption); });
+    WriteControl<Label>(label, [caption](Label& l) { l.SetCaption(caption); });
 }
 
 Text LabelCaption(ControlRef label) {
@@ -51,11 +61,11 @@ Text EditContent(ControlRef box) {
 }
 
 void SetEditContent(ControlRef box, const Text& content) {
-    WithControl<EditBox>(box, [&](EditBox& e) { e.SetContent(content); });
+    WriteControl<EditBox>(box, [content](EditBox& e) { e.SetContent(content); });
 }
 
 void exui_charuwenben_EditboxEx(ControlRef box, int position, const Text& text, std::optional<int>) {
-    WithControl<EditBox>(box, [&](EditBox& e) { e.Insert(position, text); });
+    WriteControl<EditBox>(box, [position, text](EditBox& e) { e.Insert(position, text); });
 }
 
 ByteBuffer Picture(ControlRef box) {
@@ -65,7 +75,7 @@ ByteBuffer Picture(ControlRef box) {
 }
 
 void SetPicture(ControlRef box, const ByteBuffer& bytes) {
-    WithControl<PictureBox>(box, [&](PictureBox& p) { p.SetPicture(bytes); });
+    WriteControl<PictureBox>(box, [bytes](PictureBox& p) { p.SetPicture(bytes); });
 }
 
 void exui_shedingduoxianchengjianrongjibie_qitamingling(int level) { multiThreadLevel = level; }

@@ -49,8 +49,19 @@ void EditBox::Insert(int position, const Text& text) {
 }
 
 void EditBox::ShowContent() {
+    // A hidden box lays nothing out: as a scratch buffer it may take thousands of appends.
+    if (isHidden()) {
+        shownStale_ = true;
+        return;
+    }
+    shownStale_ = false;
     const QSignalBlocker blocker(field_);
     field_->setText(ToQString(content_));
+}
+
+void EditBox::showEvent(QShowEvent* event) {
+    if (shownStale_) ShowContent();
+    QWidget::showEvent(event);
 }
 
 bool EditBox::eventFilter(QObject* watched, QEvent* event) {

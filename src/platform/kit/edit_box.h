@@ -1,6 +1,7 @@
 #pragma once
 // An edit box. The kit keeps its content itself, as the code page 936 text that was put in (CR LF
-// line breaks and all); the text field inside only shows it and reports what the user types.
+// line breaks and all); the text field inside only shows it, from when the box is shown, and reports
+// what the user types.
 #include <QLineEdit>
 #include <QWidget>
 
@@ -20,12 +21,14 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void ShowContent();
 
     Text content_;
     QLineEdit* field_;
+    bool shownStale_ = false;  // the field does not show content_ yet
 };
 
 }  // namespace kit

@@ -18,30 +18,62 @@ namespace kit {
 namespace {
 
 struct Job {
-    const std::function<void()>* task = nullptr;
-    bool done = false;
+    std::function<void()> task;
+    bool* done = nullptr;  // set once the task has run, for a caller that waits
 };
 
-std::mutex queueMutex;
-std::condition_variable jobDone;
-std::deque<Job*> queue;
+struct Queue {
+    std::mutex mutex;
+    std::condition_variable jobDone;
+    std::deque<Job> jobs;
+};
+
+Queue& TheQueue() {
+    static Queue* queue = new Queue;  // never destroyed: workers may still hand over work at exit
+    return *queue;
+}
+
 std::atomic<int> wakeFd{-1};
 
+void Wake(int fd) {
+    const std::uint64_t one = 1;
+    while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+// Queues a job; the UI thread is woken only when the queue was empty, since a queue that holds jobs has
+// a wake-up pending or is being drained.
+void Enqueue(int fd, Job job) {
+    Queue& queue = TheQueue();
+    bool wasEmpty = false;
+    {
+        std::lock_guard lock(queue.mutex);
+        wasEmpty = queue.jobs.empty();
+        queue.jobs.push_back(std::move(job));
+    }
+    if (wasEmpty) Wake(fd);
+}
+
+// Runs the queued jobs in order. A job that runs a nested event loop (a message box) lets the jobs
+// queued behind it run meanwhile.
 void Drain() {
+    Queue& queue = TheQueue();
     for (;;) {
-        Job* job = nullptr;
+        Job job;
         {
-            std::lock_guard lock(queueMutex);
-            if (queue.empty()) return;
-            job = queue.front();
-            queue.pop_front();
+            std::lock_guard lock(queue.mutex);
+            if (queue.jobs.empty()) break;
+            job = std::move(queue.jobs.front());
+            queue.jobs.pop_front();
         }
-        (*job->task)();
-        {
-            std::lock_guard lock(queueMutex);
-            job->done = true;
+        job.task();
+        if (job.done != nullptr) {
+            {
+                std::lock_guard lock(queue.mutex);
+                *job.done = true;
+            }
+            queue.jobDone.notify_all();
         }
-        jobDone.notify_all();
     }
 }
 
@@ -66,24 +98,33 @@ bool OnUiThread() {
     return app == nullptr || QThread::currentThread() == app->thread();
 }
 
+void RunQueuedTasks() {
+    if (wakeFd >= 0 && OnUiThread()) Drain();
+}
+
 void RunOnUiThread(const std::function<void()>& task) {
     const int fd = wakeFd;
     if (fd < 0 || OnUiThread()) {
         // Without a hand-off no control exists yet that another thread could reach.
+        if (fd >= 0) Drain();
         task();
         return;
     }
-    Job job;
-    job.task = &task;
-    {
-        std::lock_guard lock(queueMutex);
-        queue.push_back(&job);
+    bool done = false;
+    Enqueue(fd, Job{[&task] { task(); }, &done});
+    Queue& queue = TheQueue();
+    std::unique_lock lock(queue.mutex);
+    queue.jobDone.wait(lock, [&] { return done; });
+}
+
+void PostToUiThread(std::function<void()> task) {
+    const int fd = wakeFd;
+    if (fd < 0 || OnUiThread()) {
+        if (fd >= 0) Drain();
+        task();
+        return;
     }
-    const std::uint64_t one = 1;
-    while (write(fd, &one, sizeof one) < 0 && errno == EINTR) {
-    }
-    std::unique_lock lock(queueMutex);
-    jobDone.wait(lock, [&] { return job.done; });
+    Enqueue(fd, Job{std::move(task), nullptr});
 }
 
 }  // namespace kit

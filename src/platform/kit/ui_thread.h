@@ -1,8 +1,10 @@
 #pragma once
-// Hand-off to the UI thread (Qt's GUI thread). A task given on another thread is queued, the UI thread
-// is woken, runs it, and the caller waits until it has finished. The queue and the completion are kept
-// with std::mutex and std::condition_variable, and the wake-up is a byte on an event descriptor, so
-// everything the task touches is ordered for the thread sanitizer as well.
+// Hand-off to the UI thread (Qt's GUI thread). A task given on another thread is queued and the UI
+// thread is woken to run it. The queue keeps the order in which tasks were given, whether their callers
+// wait or not, and the UI thread runs whatever is queued before it reaches a control through the kit
+// itself, so a write handed over without waiting is in place before anything can see it through the kit. The queue and the completion are kept with std::mutex
+// and std::condition_variable, and the wake-up is a byte on an event descriptor, so everything a task
+// touches is ordered for the thread sanitizer as well.
 #include <functional>
 
 namespace kit {
@@ -15,5 +17,12 @@ bool OnUiThread();
 
 // Runs task on the UI thread and returns when it is done.
 void RunOnUiThread(const std::function<void()>& task);
+
+// Runs task on the UI thread after everything queued before it; off the UI thread the caller does not
+// wait. The task owns what it uses.
+void PostToUiThread(std::function<void()> task);
+
+// On the UI thread: runs the tasks queued so far. Elsewhere it does nothing.
+void RunQueuedTasks();
 
 }  // namespace kit

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <set>
 
+#include <sys/prctl.h>
+
 #include "platform/timer/timer_objects.h"
 #include "platform/timer/waitable_timer.h"
 
@@ -41,8 +43,16 @@ std::optional<Clock::time_point> Earlier(std::optional<Clock::time_point> a,
     return std::min(*a, *b);
 }
 
+// A timer ends its wait at its due time: the thread's sleeps get the least slack the system allows, not
+// the default 50 us that would let every short wait run over.
+void KeepSleepsPrecise() {
+    thread_local const bool precise = prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL) == 0;
+    (void)precise;
+}
+
 // Sleeps on the table's condition until a timer is due or set, or the deadline passes.
 DWORD SleepingWait(const TimerList& timers, bool waitAll, std::optional<Clock::time_point> deadline) {
+    KeepSleepsPrecise();
     std::unique_lock lock(TableLock());
     for (;;) {
         const Clock::time_point now = Clock::now();

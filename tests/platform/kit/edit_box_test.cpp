@@ -50,6 +50,27 @@ TEST_F(EditBoxTest, InsertAtMinusOneAppendsInOrder) {
     EXPECT_EQ(kit::EditContent(kBox), "line 1\r\n\xC9\xCF\xB4\xAB\r\n");
 }
 
+// A hidden box keeps its content without showing it; shown later, it shows exactly what a box that was
+// on screen all along shows for the same content.
+TEST_F(EditBoxTest, AHiddenBoxShowsItsContentOnceShown) {
+    auto* field = box_->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    box_->hide();
+    window_->show();
+    kit::SetEditContent(kBox, "");
+    for (const Text& line : {Text("http://a/1.gif\r\n"), Text("\xC9\xCF\xB4\xAB\r\n"), Text("tail")})
+        kit::exui_charuwenben_EditboxEx(kBox, -1, line);
+    const Text content("http://a/1.gif\r\n\xC9\xCF\xB4\xAB\r\ntail");
+    EXPECT_EQ(kit::EditContent(kBox), content);
+    box_->show();
+    const QString shownAfterHiding = field->text();
+    kit::SetEditContent(kBox, "");
+    kit::SetEditContent(kBox, content);
+    EXPECT_EQ(shownAfterHiding, field->text());
+    EXPECT_FALSE(shownAfterHiding.isEmpty());
+    EXPECT_EQ(kit::EditContent(kBox), content);
+}
+
 TEST_F(EditBoxTest, TypedTextBecomesTheContent) {
     auto* field = box_->findChild<QLineEdit*>();
     ASSERT_NE(field, nullptr);

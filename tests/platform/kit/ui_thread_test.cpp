@@ -1,5 +1,6 @@
-// Property access from worker threads is carried out on the UI thread while the worker waits; a
-// picture read never sees half of a write. Built with the thread sanitizer.
+// Property access from worker threads is carried out on the UI thread: a read waits for its answer, a
+// write is queued in order without waiting and is in place before anything reads the control through
+// the kit; a picture read never sees half of a write. Built with the thread sanitizer.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -7,13 +8,16 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
 #include "kit_test_app.h"
 #include "platform/kit/control_factory.h"
 #include "platform/kit/control_properties.h"
+#include "platform/kit/kit_probe.h"
 #include "platform/kit/ui_thread.h"
+#include "test_gif.h"
 
 namespace {
 
@@ -104,6 +108,53 @@ TEST_F(UiThreadTest, PropertyWritesFromWorkersLandWholeAndInOrder) {
     EXPECT_EQ(kit::Picture(picture), a);
     EXPECT_EQ(kit::LabelCaption(label), "299");
     EXPECT_FALSE(kit::ButtonDisabled(button));
+}
+
+// A worker's writes return while the UI thread runs no events at all; the UI thread then finds each of
+// them in place through the kit, in the order written, before it has dispatched a single event.
+TEST_F(UiThreadTest, WorkerWritesDoNotWaitAndAreInPlaceForTheNextLook) {
+    const ControlRef picture{kWindow, 1}, label{kWindow, 2}, button{kWindow, 3};
+    const ByteBuffer gif = testgif::TwoFrames(40, 30);
+    kit::SetPicture(picture, ByteBuffer());
+    kit::SetButtonDisabled(button, false);
+    std::atomic<bool> returned{false};
+    std::thread writer([&] {
+        kit::SetLabelCaption(label, "first");
+        kit::SetPicture(picture, ByteBuffer{1, 2, 3});
+        kit::SetLabelCaption(label, "second");
+        kit::SetPicture(picture, gif);
+        kit::SetButtonDisabled(button, true);
+        returned = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!returned && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool wroteWithoutWaiting = returned;
+    PumpUntil(returned);  // lets a writer that does wait finish, so the test fails instead of hanging
+    writer.join();
+    ASSERT_TRUE(wroteWithoutWaiting);
+    EXPECT_EQ(kit::probe::ShownRect(picture).width, 40);
+    EXPECT_EQ(kit::Picture(picture), gif);
+    EXPECT_EQ(kit::LabelCaption(label), "second");
+    EXPECT_TRUE(kit::ButtonDisabled(button));
+}
+
+// A worker that writes and then reads gets what it wrote.
+TEST_F(UiThreadTest, AWorkerReadsBackItsOwnWrites) {
+    const ControlRef picture{kWindow, 1}, label{kWindow, 2};
+    std::atomic<bool> done{false};
+    int mismatches = 0;
+    std::thread worker([&] {
+        for (int i = 0; i < 200; ++i) {
+            const ByteBuffer bytes(static_cast<std::size_t>(i % 7) * 100, static_cast<std::uint8_t>(i));
+            kit::SetPicture(picture, bytes);
+            kit::SetLabelCaption(label, std::to_string(i));
+            if (kit::Picture(picture) != bytes || kit::LabelCaption(label) != std::to_string(i)) ++mismatches;
+        }
+        done = true;
+    });
+    PumpUntil(done);
+    worker.join();
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

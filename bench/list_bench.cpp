@@ -1,0 +1,97 @@
+// A list download of 2,000 lines from a loopback list server, timed from the program's server sending its
+// data answer to the rename that puts the last page file (167.txt) in place, against a floor measured in
+// the same run: the same list fetched by libcurl in-process plus 2,000 separate 1 ms pauses. Rounds
+// alternate; the medians are compared, and the ratio is printed last.
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_texts.h"
+#include "list_page_harness.h"
+
+namespace {
+
+constexpr int kLines = 2000;
+constexpr char kLastPage[] = "167.txt";
+constexpr int kRounds = 7;
+
+}  // namespace
+
+int main() {
+    using namespace benchkit;
+    std::string list;
+    Core& core = StartCore([&list](const peers::RecordedRequest& r) {
+        if (r.Target() == "/all.txt") return peers::Reply::Ok(list);
+        return peers::Reply::Status("HTTP/1.1 404 Not Found", "<html>404</html>");
+    });
+    for (int i = 1; i <= kLines; ++i) list += core.web.Url("/gif/" + std::to_string(i) + ".gif") + "\r\n";
+    const std::string listUrl = core.web.Url("/all.txt");
+
+    // The last page file appears by a rename into the data folder.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    inotify_add_watch(watch, core.dataFolder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    Clock::time_point lastWritten{};
+    bool written = false;
+    QSocketNotifier notifier(watch, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        const auto now = Clock::now();
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n;
+        while ((n = read(watch, buffer, sizeof buffer)) > 0) {
+            for (char* at = buffer; at < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && std::strcmp(event->name, kLastPage) == 0 && !written) {
+                    written = true;
+                    lastWritten = now;
+                }
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+    });
+
+    const std::size_t afterRound = 12;  // the page display the download starts fetches page 1
+    auto download = [&] {
+        const std::size_t before = core.web.Requests().size();
+        written = false;
+        const auto start = Clock::now();
+        core.server.Send(std::string(kDataAnswer));
+        if (!RunUntil([&] { return written; }, std::chrono::seconds(60))) {
+            std::fprintf(stderr, "the last page file was never written\n");
+            std::exit(1);
+        }
+        const double seconds = std::chrono::duration<double>(lastWritten - start).count();
+        // Lets the page display finish before the next round.
+        RunUntil([&] { return core.web.Requests().size() >= before + 1 + afterRound; }, std::chrono::seconds(10));
+        RunFor(std::chrono::milliseconds(20));
+        return seconds;
+    };
+    auto floor = [&] {
+        const auto start = Clock::now();
+        const std::string body = CurlGet(listUrl);
+        if (body.size() != list.size()) std::fprintf(stderr, "the floor's fetch came back short\n");
+        for (int i = 0; i < kLines; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+
+    download();  // warm-up
+    floor();
+    std::vector<double> floors, downloads;
+    for (int round = 0; round < kRounds; ++round) {
+        floors.push_back(floor());
+        downloads.push_back(download());
+    }
+    const double f = Median(floors), d = Median(downloads);
+    std::printf("floor (libcurl fetch + %d x 1 ms pause): median %.3f s\n", kLines, f);
+    std::printf("list download, data answer -> last page file: median %.3f s (%.1f us a line above the floor)\n",
+                d, (d - f) / kLines * 1e6);
+    close(watch);
+    PrintRow("list", d / f, 1.10);
+    Finish(core);
+}

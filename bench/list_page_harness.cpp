@@ -1,0 +1,160 @@
+#include "list_page_harness.h"
+
+#include <curl/curl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/app_settings.h"
+#include "app/program_main.h"
+#include "app/window_templates.h"
+#include "platform/form/startup.h"
+#include "platform/form/windows.h"
+
+namespace benchkit {
+
+Core& StartCore(peers::HttpPeer::Script script) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"}) unsetenv(name);
+    static Core* const core = new Core;  // lives to the end: workers may still use the peers
+    std::string pattern = (std::filesystem::temp_directory_path() / "velmora-bench-XXXXXX").string();
+    core->dataFolder = mkdtemp(pattern.data());
+    setenv("XDG_DATA_HOME", core->dataFolder.c_str(), 1);
+    core->web.Answer(std::move(script));
+    Settings().serverHost = "127.0.0.1";
+    Settings().serverPort = core->server.Port();
+    Settings().listHost = core->web.HostPort();
+    form::StartFormRuntime();
+    InitGlobals();
+    form::LoadStartWindow(&MainWindowTemplate());
+    core->server.WaitForBytes(13);  // the first refresh request
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return *core;
+}
+
+void Finish(const Core& core) {
+    std::fflush(stdout);
+    std::error_code ignored;
+    std::filesystem::remove_all(core.dataFolder, ignored);
+    _exit(0);
+}
+
+bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    if (done()) return true;
+    QEventLoop loop;
+    bool reached = false;
+    auto check = [&] {
+        if (!reached && done()) {
+            reached = true;
+            loop.quit();
+        }
+    };
+    // Checked each time the loop has handled what was pending and is about to sleep.
+    const auto connection =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, check);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return reached || done();
+}
+
+void RunFor(std::chrono::milliseconds time) {
+    const auto end = Clock::now() + time;
+    RunUntil([end] { return Clock::now() >= end; }, time);
+}
+
+namespace {
+
+std::size_t Append(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+}  // namespace
+
+std::string CurlGet(const std::string& url) {
+    std::string body;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &body);
+    curl_easy_perform(easy);
+    curl_easy_cleanup(easy);
+    return body;
+}
+
+std::string SmallGif(int width, int height, int seed) {
+    auto le16 = [](std::string& out, int v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    std::string gif = "GIF89a";
+    le16(gif, width);
+    le16(gif, height);
+    gif += '\x80';  // a global table of two colours
+    gif += '\0';
+    gif += '\0';
+    const std::uint8_t shade = static_cast<std::uint8_t>(seed * 37);
+    for (std::uint8_t c : {shade, std::uint8_t(255 - shade), std::uint8_t(seed), std::uint8_t(0), std::uint8_t(0),
+                           std::uint8_t(0)})
+        gif += static_cast<char>(c);
+    gif += ',';
+    le16(gif, 0);
+    le16(gif, 0);
+    le16(gif, width);
+    le16(gif, height);
+    gif += '\0';
+    gif += '\x02';  // minimum code size
+    // Codes of 3 bits, a clear code before every two pixels, so the code size never grows.
+    std::string data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](std::uint32_t code) {
+        bits |= code << count;
+        count += 3;
+        while (count >= 8) {
+            data += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    const int pixels = width * height;
+    for (int i = 0; i < pixels; ++i) {
+        if (i % 2 == 0) put(4);
+        put(static_cast<std::uint32_t>(((i % width) / 8 + (i / width) / 8 + seed) & 1));
+    }
+    put(5);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+        gif += static_cast<char>(n);
+        gif += data.substr(at, n);
+    }
+    gif += '\0';
+    gif += ';';
+    return gif;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void PrintRow(const char* name, double ratio, double goal) {
+    std::printf("row %s %.2f \xE2\x89\xA4%.2f %s\n", name, ratio, goal, ratio <= goal ? "met" : "short");
+    std::fflush(stdout);
+}
+
+}  // namespace benchkit
