@@ -181,7 +181,8 @@ def main():
         http = ThreadingHTTPServer((args.host, args.list_port), ListServer)
         link = ThreadingTCPServer((args.host, args.server_port), ProgramLink)
     except OSError as error:
-        sys.exit(f"demo server: cannot listen on {args.host}: {error.strerror}")
+        sys.exit(f"demo server: cannot listen on {args.host} ports {args.server_port} and {args.list_port}: "
+                 f"{error.strerror}")
     threading.Thread(target=http.serve_forever, daemon=True).start()
     print(f"demo server: program link on {args.host}:{args.server_port}, list at {base}/all.txt", flush=True)
     try:
