@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
 """Velmora's demo server: the program's own server (TCP, code page 936 texts split by "----") and a list
-server that publishes /all.txt and the animated GIFs it lists. Everything is made here; nothing is fetched."""
+server that publishes /all.txt and the animated GIFs it lists. Everything is made here; nothing is fetched.
+
+The program link answers "刷新数据" with "数据返回" (the program then downloads the list) and "上传图片----URL"
+with "上传返回----已收到：URL"; an uploaded address joins the list. Velmora connects to 127.0.0.1:19730 and
+reads its list from 127.0.0.1:19731 unless it was built with other VELMORA_SERVER_HOST or VELMORA_LIST_HOST
+values; the port 19730 is built into the program. Runs until it is interrupted (Ctrl+C)."""
 import argparse
 import math
+import sys
 import socketserver
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -97,6 +103,7 @@ class ListServer(BaseHTTPRequestHandler):
     pictures = {}
     urls = []
     lock = threading.Lock()
+    log_requests = False
 
     def do_GET(self):
         path = self.path.split("?")[0]
@@ -116,6 +123,10 @@ class ListServer(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)
+        if self.log_requests:
+            with self.lock:
+                sys.stdout.write(f"served {path}\n")
+                sys.stdout.flush()
 
     def log_message(self, *args):
         pass
@@ -136,18 +147,29 @@ class ProgramLink(socketserver.BaseRequestHandler):
                 self.request.sendall(DATA_ANSWER)
 
 
+class HelpFormatter(argparse.ArgumentDefaultsHelpFormatter, argparse.RawDescriptionHelpFormatter):
+    """Keeps the description's lines and names every option's default."""
+
+
 class ThreadingTCPServer(socketserver.ThreadingTCPServer):
     allow_reuse_address = True
     daemon_threads = True
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--host", default="127.0.0.1")
-    parser.add_argument("--server-port", type=int, default=19730)
-    parser.add_argument("--list-port", type=int, default=19731)
-    parser.add_argument("--pictures", type=int, default=30)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=HelpFormatter)
+    parser.add_argument("--host", default="127.0.0.1",
+                        help="address both servers listen on; the list's picture URLs name it too")
+    parser.add_argument("--server-port", type=int, default=19730,
+                        help="port of the program link, the TCP connection Velmora keeps to its server")
+    parser.add_argument("--list-port", type=int, default=19731,
+                        help="port of the list server, which serves /all.txt and the pictures under /gif/")
+    parser.add_argument("--pictures", type=int, default=30,
+                        help="how many generated animated GIFs the list names, 12 to a page")
+    parser.add_argument("--log-requests", action="store_true",
+                        help="print a line \"served PATH\" for every list and picture served")
     args = parser.parse_args()
+    ListServer.log_requests = args.log_requests
 
     base = f"http://{args.host}:{args.list_port}"
     for n in range(1, args.pictures + 1):
@@ -155,11 +177,18 @@ def main():
         ListServer.urls.append(f"{base}/gif/{n}.gif")
 
     ThreadingHTTPServer.allow_reuse_address = True
-    http = ThreadingHTTPServer((args.host, args.list_port), ListServer)
+    try:
+        http = ThreadingHTTPServer((args.host, args.list_port), ListServer)
+        link = ThreadingTCPServer((args.host, args.server_port), ProgramLink)
+    except OSError as error:
+        sys.exit(f"demo server: cannot listen on {args.host} ports {args.server_port} and {args.list_port}: "
+                 f"{error.strerror}")
     threading.Thread(target=http.serve_forever, daemon=True).start()
-    link = ThreadingTCPServer((args.host, args.server_port), ProgramLink)
     print(f"demo server: program link on {args.host}:{args.server_port}, list at {base}/all.txt", flush=True)
-    link.serve_forever()
+    try:
+        link.serve_forever()
+    except KeyboardInterrupt:
+        pass
 
 
 if __name__ == "__main__":
