@@ -20,6 +20,23 @@ namespace {
 // so a page file never mixes two lists.
 std::mutex downloadSerial;
 
+// Requested downloads: at most one runs and at most one waits; requests made while one waits merge into
+// it, as it fetches the list only when it starts.
+std::mutex requestsMutex;
+bool downloadRuns = false;
+bool downloadWaits = false;
+
+// Called by the running download when it is done: whether a waiting one is to run next on this thread.
+bool TakeWaitingDownload() {
+    std::lock_guard lock(requestsMutex);
+    if (downloadWaits) {
+        downloadWaits = false;
+        return true;
+    }
+    downloadRuns = false;
+    return false;
+}
+
 // The file is replaced whole (written beside it, then renamed over it): a page display reading it meanwhile
 // gets the old page or the new one, never a mix and never nothing.
 void WritePageFile(std::int32_t page) {
@@ -28,7 +45,30 @@ void WritePageFile(std::int32_t page) {
 
 }  // namespace
 
-void DownloadListThread() { DownloadPictureList(); }
+void RequestListDownload() {
+    {
+        std::lock_guard lock(requestsMutex);
+        if (downloadRuns) {
+            downloadWaits = true;
+            return;
+        }
+        downloadRuns = true;
+    }
+    if (!form::StartThread(&DownloadListThread)) {
+        std::lock_guard lock(requestsMutex);
+        downloadRuns = false;
+    }
+}
+
+bool ListDownloadBusy() {
+    std::lock_guard lock(requestsMutex);
+    return downloadRuns;
+}
+
+void DownloadListThread() {
+    do DownloadPictureList();
+    while (TakeWaitingDownload());
+}
 
 std::int32_t PagesForLines(int lines) {
     const double q = lines / 12.0;

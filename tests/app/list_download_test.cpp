@@ -62,6 +62,26 @@ TEST_F(ListDownloadTest, ListsAreCutIntoPageFilesOfTwelveLines) {
     for (const std::string& target : PictureRequests()) EXPECT_NE(target, "/p/") << target;
 }
 
+TEST_F(ListDownloadTest, LinesEndingInTheEuroSignKeepTheirLineBreaks) {
+    // "€" comes as UTF-8 and is the one byte 0x80 in code page 936, a character of its own.
+    std::vector<std::string> utf8, local;
+    for (const std::string& url : Urls(Names("euro", 13))) {
+        utf8.push_back(url + "\xE2\x82\xAC");
+        local.push_back(url + "\x80");
+    }
+    ServeList(Lines(utf8));
+    RunOnWorker(&DownloadPictureList);
+    EXPECT_EQ(PageCount.load(), 2);
+    EXPECT_EQ(ReadPageFile(1), Lines({local.begin(), local.begin() + 12}));
+    EXPECT_EQ(ReadPageFile(2), Lines({local.begin() + 12, local.end()}));
+    // Page 1 asks for each line's picture alone, the euro sign percent-encoded.
+    std::vector<std::string> expected;
+    for (const std::string& name : Names("euro", 12)) expected.push_back("/p/" + name + "%80");
+    EXPECT_TRUE(PumpUntil([&] { return PictureRequests().size() >= expected.size(); }));
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(PictureRequests(), expected);
+}
+
 TEST_F(ListDownloadTest, EmptyOrFailedListResetsTheGridAndChangesNothingElse) {
     struct Case {
         const char* name;
