@@ -66,8 +66,9 @@ bool ListDownloadBusy() {
 }
 
 void DownloadListThread() {
-    do DownloadPictureList();
-    while (TakeWaitingDownload());
+    do {
+        DownloadPictureList();
+    } while (TakeWaitingDownload());
 }
 
 std::int32_t PagesForLines(int lines) {
