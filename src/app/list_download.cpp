@@ -5,6 +5,7 @@
 
 #include "app/app_globals.h"
 #include "app/app_settings.h"
+#include "app/merged_runs.h"
 #include "app/page_display.h"
 #include "app/page_files.h"
 #include "text/text_ops.h"
@@ -20,22 +21,8 @@ namespace {
 // so a page file never mixes two lists.
 std::mutex downloadSerial;
 
-// Requested downloads: at most one runs and at most one waits; requests made while one waits merge into
-// it, as it fetches the list only when it starts.
-std::mutex requestsMutex;
-bool downloadRuns = false;
-bool downloadWaits = false;
-
-// Called by the running download when it is done: whether a waiting one is to run next on this thread.
-bool TakeWaitingDownload() {
-    std::lock_guard lock(requestsMutex);
-    if (downloadWaits) {
-        downloadWaits = false;
-        return true;
-    }
-    downloadRuns = false;
-    return false;
-}
+// The downloads data answers ask for: the list is fetched when a download starts.
+MergedRuns requestedDownloads;
 
 // The file is replaced whole (written beside it, then renamed over it): a page display reading it meanwhile
 // gets the old page or the new one, never a mix and never nothing.
@@ -46,29 +33,15 @@ void WritePageFile(std::int32_t page) {
 }  // namespace
 
 void RequestListDownload() {
-    {
-        std::lock_guard lock(requestsMutex);
-        if (downloadRuns) {
-            downloadWaits = true;
-            return;
-        }
-        downloadRuns = true;
-    }
-    if (!form::StartThread(&DownloadListThread)) {
-        std::lock_guard lock(requestsMutex);
-        downloadRuns = false;
-    }
+    if (requestedDownloads.Request() && !form::StartThread(&DownloadListThread)) requestedDownloads.StartFailed();
 }
 
-bool ListDownloadBusy() {
-    std::lock_guard lock(requestsMutex);
-    return downloadRuns;
-}
+bool ListDownloadBusy() { return requestedDownloads.Busy(); }
 
 void DownloadListThread() {
     do {
         DownloadPictureList();
-    } while (TakeWaitingDownload());
+    } while (requestedDownloads.TakeWaiting());
 }
 
 std::int32_t PagesForLines(int lines) {
@@ -102,5 +75,5 @@ void DownloadPictureList() {
         WritePageFile(page);
         if (m >= 12) RemoveFirstItems(lines, 12);
     }
-    form::StartThread(&ShowPageThread);
+    ShowPageAfterDownload();
 }

@@ -1,6 +1,7 @@
 #include "app/page_display.h"
 
 #include "app/app_globals.h"
+#include "app/merged_runs.h"
 #include "app/page_files.h"
 #include "text/text_ops.h"
 #include "app/window_art.h"
@@ -10,7 +11,25 @@
 #include "platform/form/threads.h"
 #include "platform/kit/control_properties.h"
 
+namespace {
+
+// The page displays that list downloads start; each reads CurrentPage when it starts.
+MergedRuns displaysAfterDownloads;
+
+}  // namespace
+
 void ShowPageThread() { ShowPage(); }
+
+void ShowPageAfterDownload() {
+    if (displaysAfterDownloads.Request() && !form::StartThread(&ShowPageAfterDownloadThread))
+        displaysAfterDownloads.StartFailed();
+}
+
+void ShowPageAfterDownloadThread() {
+    do {
+        ShowPage();
+    } while (displaysAfterDownloads.TakeWaiting());
+}
 
 void ShowPlaceholders() {
     for (int slot = 1; slot <= 12; ++slot) kit::SetPicture(MainControl(SlotControl(slot)), PlaceholderPicture);

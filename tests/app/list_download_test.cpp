@@ -1,15 +1,18 @@
 // The picture list cut into page files, against a list peer and a temporary data folder.
 #include "app/list_download.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "app/app_globals.h"
 #include "app/app_settings.h"
+#include "app/page_display.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
 #include "grid_fixture.h"
 #include "platform/kit/control_properties.h"
+#include "server_fixture.h"
 
 namespace {
 
@@ -156,6 +159,39 @@ TEST_F(ListDownloadTest, ShowsTheCurrentPageAndLeavesThePagingStateAlone) {
     RunOnWorker(&DownloadPictureList);
     WaitForGrid(Names("f", 12));
     EXPECT_TRUE(kit::ButtonDisabled(MainControl(kNextPageButton)));
+}
+
+TEST_F(ListDownloadTest, DownloadsAskedForInAFloodKeepOnePageDisplayRunningAndOneWaiting) {
+    // Pictures come slowly, so a page display lasts about a second, while a download of 12 lines takes a
+    // few milliseconds: each download asks for a page display while the last one still runs.
+    peer_.Answer([this](const peers::RecordedRequest& r) {
+        if (r.Target() == "/all.txt") {
+            std::lock_guard lock(listsMutex_);
+            return peers::Reply::Ok(lists_.back());
+        }
+        peers::Reply slow = peers::Reply::Ok("GIF:" + r.Target().substr(3));
+        slow.framing = peers::Reply::Framing::Chunked;
+        slow.chunkSize = 4;
+        slow.chunkPause = std::chrono::milliseconds(40);
+        return slow;
+    });
+    ServeList(Lines(Urls(Names("early", 12))));
+    const int threadsBefore = ProgramThreads();
+    int most = threadsBefore;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        RequestListDownload();
+        Pump(std::chrono::milliseconds(2));
+        most = std::max(most, ProgramThreads());
+    }
+    ServeList(Lines(Urls(Names("late", 12))));
+    RequestListDownload();
+    // The last download shows its list once the display before it is done.
+    EXPECT_TRUE(WaitForGrid(Names("late", 12)));
+    EXPECT_TRUE(PumpUntil([] { return !ListDownloadBusy(); }));
+
+    // A download, a page display and the list server's threads for their requests, with room to spare.
+    EXPECT_LE(most - threadsBefore, 8) << "threads at most: " << most << ", before: " << threadsBefore;
 }
 
 TEST_F(ListDownloadTest, OverlappingDownloadsLeaveEveryPageFileWhole) {

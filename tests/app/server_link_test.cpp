@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <atomic>
-#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <string>
@@ -65,12 +64,6 @@ int ListFetches() {
     const std::vector<peers::RecordedRequest> requests = ServerFixture::lists->Requests();
     return static_cast<int>(std::count_if(requests.begin(), requests.end(),
                                           [](const peers::RecordedRequest& r) { return r.Target() == "/all.txt"; }));
-}
-
-// Threads of this process right now.
-int Threads() {
-    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
-    return static_cast<int>(std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks)));
 }
 
 std::string ReadPageFile(int page) {
@@ -287,7 +280,7 @@ TEST_F(ServerLinkTest, AFloodOfDataAnswersRunsOneDownloadWithOneWaiting) {
         return peers::Reply::Ok(r.Target() == "/all.txt" ? published : "GIF");
     });
     ASSERT_TRUE(PumpUntil(DownloadsDone));
-    const int threadsBefore = Threads();
+    const int threadsBefore = ProgramThreads();
     const int fetchesBefore = ListFetches();
     const int threadsStarted = Downloads();
 
@@ -308,14 +301,14 @@ TEST_F(ServerLinkTest, AFloodOfDataAnswersRunsOneDownloadWithOneWaiting) {
         sending = false;
     });
     int most = threadsBefore;
-    const auto watch = [&] { most = std::max(most, Threads()); };
+    const auto watch = [&] { most = std::max(most, ProgramThreads()); };
     PumpUntil([&] { watch(); return !sending; }, std::chrono::seconds(60));
     flood.join();
     EXPECT_TRUE(PumpUntil([&] { watch(); return Fields() == std::vector<std::string>{kData, "last"} && DownloadsDone(); },
                           std::chrono::seconds(30)));
 
-    // The flood thread, the download and its page display, and the list server's connections.
-    EXPECT_LE(most - threadsBefore, 12) << "threads at most: " << most << ", before: " << threadsBefore;
+    // The flood thread, the download, its page display and the list server's threads, with room to spare.
+    EXPECT_LE(most - threadsBefore, 8) << "threads at most: " << most << ", before: " << threadsBefore;
     EXPECT_LT(ListFetches() - fetchesBefore, kAnswers / 10);
     EXPECT_LT(Downloads() - threadsStarted, kAnswers / 10);
     EXPECT_EQ(ReadPageFile(1), ListOf("last-", 12));
