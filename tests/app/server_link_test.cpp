@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -273,11 +274,15 @@ TEST_F(ServerLinkTest, UploadAnswersOpenAtMostEightBoxesAtOnce) {
 
 TEST_F(ServerLinkTest, AFloodOfDataAnswersRunsOneDownloadWithOneWaiting) {
     // Lists of 100 lines: each download takes a while, so answers pile up behind it.
-    std::mutex listMutex;
-    std::string published = ListOf("first-", 100);
-    lists->Answer([&](const peers::RecordedRequest& r) {
-        std::lock_guard lock(listMutex);
-        return peers::Reply::Ok(r.Target() == "/all.txt" ? published : "GIF");
+    struct Published {
+        std::mutex mutex;
+        std::string list;
+    };
+    const auto published = std::make_shared<Published>();  // outlives a request still being answered
+    published->list = ListOf("first-", 100);
+    lists->Answer([published](const peers::RecordedRequest& r) {
+        std::lock_guard lock(published->mutex);
+        return peers::Reply::Ok(r.Target() == "/all.txt" ? published->list : "GIF");
     });
     ASSERT_TRUE(PumpUntil(DownloadsDone));
     const int threadsBefore = ProgramThreads();
@@ -293,8 +298,8 @@ TEST_F(ServerLinkTest, AFloodOfDataAnswersRunsOneDownloadWithOneWaiting) {
         }
         // The last answer comes after the list has changed: the download it leads to fetches the new one.
         {
-            std::lock_guard lock(listMutex);
-            published = ListOf("last-", 13);
+            std::lock_guard lock(published->mutex);
+            published->list = ListOf("last-", 13);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         server->Send(kData + "----last");
