@@ -5,6 +5,7 @@
 
 #include "app/app_globals.h"
 #include "app/app_settings.h"
+#include "app/merged_runs.h"
 #include "app/page_display.h"
 #include "app/page_files.h"
 #include "text/text_ops.h"
@@ -20,6 +21,9 @@ namespace {
 // so a page file never mixes two lists.
 std::mutex downloadSerial;
 
+// The downloads data answers ask for: the list is fetched when a download starts.
+MergedRuns requestedDownloads;
+
 // The file is replaced whole (written beside it, then renamed over it): a page display reading it meanwhile
 // gets the old page or the new one, never a mix and never nothing.
 void WritePageFile(std::int32_t page) {
@@ -28,7 +32,17 @@ void WritePageFile(std::int32_t page) {
 
 }  // namespace
 
-void DownloadListThread() { DownloadPictureList(); }
+void RequestListDownload() {
+    if (requestedDownloads.Request() && !form::StartThread(&DownloadListThread)) requestedDownloads.StartFailed();
+}
+
+bool ListDownloadBusy() { return requestedDownloads.Busy(); }
+
+void DownloadListThread() {
+    do {
+        DownloadPictureList();
+    } while (requestedDownloads.TakeWaiting());
+}
 
 std::int32_t PagesForLines(int lines) {
     const double q = lines / 12.0;
@@ -61,5 +75,5 @@ void DownloadPictureList() {
         WritePageFile(page);
         if (m >= 12) RemoveFirstItems(lines, 12);
     }
-    form::StartThread(&ShowPageThread);
+    ShowPageAfterDownload();
 }

@@ -1,6 +1,7 @@
 #include "app/page_display.h"
 
 #include "app/app_globals.h"
+#include "app/merged_runs.h"
 #include "app/page_files.h"
 #include "text/text_ops.h"
 #include "app/window_art.h"
@@ -16,9 +17,23 @@ namespace {
 // the UI thread.
 ControlRef GridWindowControl(int control) { return {PictureSlots[0].window, control}; }
 
+// The page displays that list downloads start; each reads CurrentPage when it starts.
+MergedRuns displaysAfterDownloads;
+
 }  // namespace
 
 void ShowPageThread() { ShowPage(); }
+
+void ShowPageAfterDownload() {
+    if (displaysAfterDownloads.Request() && !form::StartThread(&ShowPageAfterDownloadThread))
+        displaysAfterDownloads.StartFailed();
+}
+
+void ShowPageAfterDownloadThread() {
+    do {
+        ShowPage();
+    } while (displaysAfterDownloads.TakeWaiting());
+}
 
 void ShowPlaceholders() {
     // The slots name 图片框EX1 … 图片框EX12 in order; they are known without asking the UI thread.

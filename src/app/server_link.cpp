@@ -7,9 +7,17 @@
 #include "app/window_templates.h"
 #include "platform/form/message_box.h"
 #include "platform/form/tcp_client.h"
-#include "platform/form/threads.h"
 #include "platform/form/windows.h"
 #include "platform/kit/control_properties.h"
+
+namespace {
+
+// Each upload answer's box runs its own loop, in which the next chunk is handled; boxes beyond this many
+// would stack without end when a server keeps sending upload answers.
+constexpr int kMostUploadBoxes = 8;
+int openUploadBoxes = 0;  // UI thread only
+
+}  // namespace
 
 void OnServerData() {
     const Text text = ToText(form::TcpClientData(MainControl(kClient)));  // up to the first NUL
@@ -18,18 +26,25 @@ void OnServerData() {
     if (ListCount(ReplyFields) < 1) return;
     const Text kind = ListItem(ReplyFields, 1);
     if (CompareText(kind, kDataAnswer) == 0) {
-        form::StartThread(&DownloadListThread);
+        RequestListDownload();
     } else if (CompareText(kind, kUploadAnswer) == 0) {
         // The box keeps its own copy: a chunk handled while it is open replaces ReplyFields. An answer
-        // without a second field shows an empty message.
+        // without a second field shows an empty message; one that arrives while the most boxes are open
+        // shows none.
+        if (openUploadBoxes >= kMostUploadBoxes) return;
         const Text message = ListCount(ReplyFields) >= 2 ? ListItem(ReplyFields, 2) : Text();
+        ++openUploadBoxes;
         form::ShowMessageBox(message, form::MB_OK, std::nullopt, std::nullopt);
+        --openUploadBoxes;
     }
 }
 
 void OnRefreshClick() {
     CurrentPage = 1;
     kit::SetLabelCaption(MainControl(kPageLabel), "1");
+    // Page 1 has no page before it; the paging buttons take their first states again.
+    kit::SetButtonDisabled(MainControl(kPrevPageButton), true);
+    kit::SetButtonDisabled(MainControl(kNextPageButton), false);
     form::TcpClientSend(MainControl(kClient), kRefreshRequest);
 }
 

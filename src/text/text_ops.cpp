@@ -11,7 +11,8 @@ namespace {
 
 std::uint8_t ByteAt(const Text& t, std::size_t i) { return static_cast<std::uint8_t>(t[i]); }
 
-bool IsLeadByte(std::uint8_t b) { return b >= 0x80; }
+// Code page 936's lead bytes; 0x80 (the euro sign) and 0xFF are characters of one byte.
+bool IsLeadByte(std::uint8_t b) { return b >= 0x81 && b <= 0xFE; }
 
 bool IsAsciiLetter(std::uint8_t b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 

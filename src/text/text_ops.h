@@ -1,7 +1,7 @@
 #pragma once
 // Text, byte and number operations shared by the whole system. Texts are code page 936 bytes: lengths and
 // positions count bytes, positions start at 1, a failed search gives -1. Only the operations that say so
-// step over two-byte characters (a byte of 0x80 or above leads a two-byte character) as a whole.
+// step over two-byte characters (a byte from 0x81 to 0xFE leads a two-byte character) as a whole.
 // No operation fails; odd arguments have defined results. Omitted optional arguments are std::nullopt.
 #include <cstdint>
 #include <optional>

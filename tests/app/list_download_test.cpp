@@ -1,15 +1,18 @@
 // The picture list cut into page files, against a list peer and a temporary data folder.
 #include "app/list_download.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
 #include "app/app_globals.h"
 #include "app/app_settings.h"
+#include "app/page_display.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
 #include "grid_fixture.h"
 #include "platform/kit/control_properties.h"
+#include "server_fixture.h"
 
 namespace {
 
@@ -60,6 +63,26 @@ TEST_F(ListDownloadTest, ListsAreCutIntoPageFilesOfTwelveLines) {
     }
     // Empty lines are never asked for.
     for (const std::string& target : PictureRequests()) EXPECT_NE(target, "/p/") << target;
+}
+
+TEST_F(ListDownloadTest, LinesEndingInTheEuroSignKeepTheirLineBreaks) {
+    // "€" comes as UTF-8 and is the one byte 0x80 in code page 936, a character of its own.
+    std::vector<std::string> utf8, local;
+    for (const std::string& url : Urls(Names("euro", 13))) {
+        utf8.push_back(url + "\xE2\x82\xAC");
+        local.push_back(url + "\x80");
+    }
+    ServeList(Lines(utf8));
+    RunOnWorker(&DownloadPictureList);
+    EXPECT_EQ(PageCount.load(), 2);
+    EXPECT_EQ(ReadPageFile(1), Lines({local.begin(), local.begin() + 12}));
+    EXPECT_EQ(ReadPageFile(2), Lines({local.begin() + 12, local.end()}));
+    // Page 1 asks for each line's picture alone, the euro sign percent-encoded.
+    std::vector<std::string> expected;
+    for (const std::string& name : Names("euro", 12)) expected.push_back("/p/" + name + "%80");
+    EXPECT_TRUE(PumpUntil([&] { return PictureRequests().size() >= expected.size(); }));
+    Pump(std::chrono::milliseconds(100));
+    EXPECT_EQ(PictureRequests(), expected);
 }
 
 TEST_F(ListDownloadTest, EmptyOrFailedListResetsTheGridAndChangesNothingElse) {
@@ -136,6 +159,39 @@ TEST_F(ListDownloadTest, ShowsTheCurrentPageAndLeavesThePagingStateAlone) {
     RunOnWorker(&DownloadPictureList);
     WaitForGrid(Names("f", 12));
     EXPECT_TRUE(kit::ButtonDisabled(MainControl(kNextPageButton)));
+}
+
+TEST_F(ListDownloadTest, DownloadsAskedForInAFloodKeepOnePageDisplayRunningAndOneWaiting) {
+    // Pictures come slowly, so a page display lasts about a second, while a download of 12 lines takes a
+    // few milliseconds: each download asks for a page display while the last one still runs.
+    peer_.Answer([this](const peers::RecordedRequest& r) {
+        if (r.Target() == "/all.txt") {
+            std::lock_guard lock(listsMutex_);
+            return peers::Reply::Ok(lists_.back());
+        }
+        peers::Reply slow = peers::Reply::Ok("GIF:" + r.Target().substr(3));
+        slow.framing = peers::Reply::Framing::Chunked;
+        slow.chunkSize = 4;
+        slow.chunkPause = std::chrono::milliseconds(40);
+        return slow;
+    });
+    ServeList(Lines(Urls(Names("early", 12))));
+    const int threadsBefore = ProgramThreads();
+    int most = threadsBefore;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < end) {
+        RequestListDownload();
+        Pump(std::chrono::milliseconds(2));
+        most = std::max(most, ProgramThreads());
+    }
+    ServeList(Lines(Urls(Names("late", 12))));
+    RequestListDownload();
+    // The last download shows its list once the display before it is done.
+    EXPECT_TRUE(WaitForGrid(Names("late", 12)));
+    EXPECT_TRUE(PumpUntil([] { return !ListDownloadBusy(); }));
+
+    // A download, a page display and the list server's threads for their requests, with room to spare.
+    EXPECT_LE(most - threadsBefore, 8) << "threads at most: " << most << ", before: " << threadsBefore;
 }
 
 TEST_F(ListDownloadTest, OverlappingDownloadsLeaveEveryPageFileWhole) {

@@ -149,7 +149,7 @@ TEST_F(PageDisplayTest, TwelveLineListsNextPageShowsWhateverPageTwoFileHolds) {
 }
 
 TEST_F(PageDisplayTest, PreviousFromPageOneShowsPageZero) {
-    // A refresh from a later page leaves 上一页 enabled on page 1.
+    // The handler tests no bound: should 上一页 be enabled on page 1, it steps to page 0.
     kit::SetButtonDisabled(MainControl(kPrevPageButton), false);
     OnPrevPageClick();
     EXPECT_EQ(CurrentPage.load(), 0);

@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "app/app_settings.h"
@@ -41,6 +43,19 @@ void ServerFixture::TearDownTestSuite() {
     // Gives list downloads the data answers started a moment to finish their work on the UI thread.
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     std::filesystem::remove_all(dataFolder);
+}
+
+int ProgramThreads() {
+    const auto nameOf = [](const std::filesystem::path& task) {
+        std::ifstream in(task / "comm");
+        std::string name;
+        std::getline(in, name);
+        return name;
+    };
+    const std::string program = nameOf("/proc/self");
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) count += nameOf(task.path()) == program;
+    return count;
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -25,6 +25,10 @@ public:
     static std::vector<form::MessageBoxCall> boxes;
 };
 
+// Threads of this process that carry its own name: the main thread and every thread started without a
+// name of its own (workers, peers), but not the toolkit's named threads, such as its pool's.
+int ProgramThreads();
+
 // Dispatches the UI thread's events until done() holds or the limit has passed.
 bool PumpUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(5));

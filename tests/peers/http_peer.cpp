@@ -272,24 +272,39 @@ void HttpPeer::Serve(int socket) {
     out += "\r\n";
 
     size_t limit = std::min(reply.body.size(), reply.cutAfter.value_or(reply.body.size()));
+    std::vector<std::string> pieces = {out};  // written one by one, chunks after their pause
     if (reply.framing == Reply::Framing::Chunked) {
         size_t sent = 0;
         for (size_t at = 0; at < reply.body.size(); at += reply.chunkSize) {
             std::string chunk = reply.body.substr(at, reply.chunkSize);
             char size[32];
             std::snprintf(size, sizeof size, "%zx\r\n", chunk.size());
-            out += size;
+            std::string piece = size;
             size_t take = std::min(chunk.size(), limit - sent);
-            out += chunk.substr(0, take);
+            piece += chunk.substr(0, take);
             sent += take;
-            if (take < chunk.size() || (reply.cutAfter && sent == limit)) break;
-            out += "\r\n";
+            if (take < chunk.size() || (reply.cutAfter && sent == limit)) {
+                pieces.push_back(piece);
+                break;
+            }
+            pieces.push_back(piece + "\r\n");
         }
-        if (!reply.cutAfter) out += "0\r\n\r\n";
+        if (!reply.cutAfter) pieces.back() += "0\r\n\r\n";
     } else {
-        out += reply.body.substr(0, limit);
+        pieces.front() += reply.body.substr(0, limit);
     }
-    channel.Write(out);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && reply.chunkPause.count() > 0) {
+            std::unique_lock lock(mutex_);
+            if (stopped_.wait_for(lock, reply.chunkPause, [this] { return stopping_; })) return;
+        }
+        channel.Write(pieces[i]);
+    }
+    if (reply.cutAfter && reply.holdAfterCut) {
+        std::unique_lock lock(mutex_);
+        stopped_.wait(lock, [this] { return stopping_; });
+        return;
+    }
     channel.EndWriting();
     // Let the client read everything before the socket goes away.
     pollfd p{channel.Socket(), POLLIN, 0};

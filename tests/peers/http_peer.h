@@ -1,6 +1,7 @@
 #pragma once
 // An HTTP server on 127.0.0.1 for tests: it records every request exactly as it arrived and answers with
 // whatever the test scripts, down to broken framing. One request per connection.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -40,6 +41,10 @@ struct Reply {
     std::optional<std::size_t> cutAfter;
     // Answer nothing at all; the connection stays open until the peer stops.
     bool silent = false;
+    // After cutAfter body bytes, keep the connection open without a word instead of closing it.
+    bool holdAfterCut = false;
+    // With chunked framing: wait this long before sending each chunk (the head goes at once).
+    std::chrono::milliseconds chunkPause{0};
 
     static Reply Ok(std::string body);
     static Reply Status(std::string statusLine, std::string body = {});

@@ -115,6 +115,11 @@ TEST(TextOps, FindFollowsItsRegionAndCharacterRules) {
         {"\xB0", "\xB0", none, none, true, 1},
         {"\xB0\xB0\xB0", "\xB0", none, none, true, 3},  // candidates 1 and 3; the lone last byte is tested
         {"\xB0\xB0\xB0", "\xB0\xB0", none, none, true, 1},  // byte 2 is a second byte, never a candidate
+        {"\x80" "A", "A", none, none, false, 2},        // 0x80 (the euro sign) and 0xFF lead nothing
+        {"\xFF" "A", "a", none, 1, false, 2},
+        {"\x80\x80", "\x80", none, none, true, 2},
+        {"\xFE" "A", "A", none, none, false, -1},       // 0xFE does
+        {"\x81" "A", "A", none, none, false, -1},       // and so does 0x81
     };
     for (const FindCase& c : cases) {
         int got = c.fromEnd ? FindTextFromEnd(c.text, c.sought, c.start, c.ignoreCase)
@@ -127,6 +132,7 @@ TEST(TextOps, FindFollowsItsRegionAndCharacterRules) {
 TEST(TextOps, LowerCaseTrimAndSpaceRemovalStepOverCharacters) {
     EXPECT_EQ(ToLowerCase("AbC\xB0" "A" "Z"), "abc\xB0" "Az");  // a second byte is never changed
     EXPECT_EQ(ToLowerCase("A\xB0"), "a\xB0");
+    EXPECT_EQ(ToLowerCase("\x80" "A\xFF" "B"), "\x80" "a\xFF" "b");  // one-byte characters of 0x80 and 0xFF
     EXPECT_EQ(ToLowerCase("\xA3\xC1"), "\xA3\xC1");  // no full-width letters
 
     struct {
@@ -143,6 +149,8 @@ TEST(TextOps, LowerCaseTrimAndSpaceRemovalStepOverCharacters) {
         {"\r\na\n", "\r\na\n", "\r\na\n"},
         {" \xD6\xD0 ", "\xD6\xD0", "\xD6\xD0"},
         {"\xB0\x20 x", "\xB0\x20 x", "\xB0\x20x"},  // B0 20 is one character, not a space
+        {" \x80 ", "\x80", "\x80"},  // the euro sign ends a text as a whole character
+        {"\xFF \xFF ", "\xFF \xFF", "\xFF\xFF"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TrimBothEnds(c.in), c.trimmed) << c.in;
@@ -183,6 +191,8 @@ TEST(TextOps, ReplaceHonoursStartCountAndItsCaseFlag) {
         {"\xB0" "A", "\xB0" "a", Text("x"), none, none, false, "\xB0" "A"},  // two-byte characters exact
         {"AaA", "a", Text("b"), none, none, none, "bbb"},
         {"\xB0" "Aa", "a", Text("b"), 2, none, false, "\xB0" "bb"},  // a start may land on a second byte
+        {"\x80" "aa", "a", Text("b"), none, none, true, "\x80" "bb"},  // 0x80 and 0xFF are whole characters
+        {"a\xFF", "\xFF", Text("b"), none, none, true, "ab"},
         {"aaa", "a", Text("b"), INT32_MIN, none, true, "bbb"},       // any start below 1 is the beginning
         {"<p>[&X]</p>", "[&X]", Text("C:\\d\\1.gif"), none, none, true, "<p>C:\\d\\1.gif</p>"},
     };
@@ -212,6 +222,8 @@ TEST(TextOps, SplitKeepsInnerEmptyElementsButNoTrailingOne) {
         {"a;b", Text(";"), 5, {"a", "b"}},
         {"\xB0;x;y", Text(";"), none, {"\xB0;x", "y"}},  // B0 3B is one character
         {"x;\xB0", Text(";"), none, {"x", "\xB0"}},
+        {"a\x80\r\nb\xFF\r\nc", Text("\r\n"), none, {"a\x80", "b\xFF", "c"}},  // 0x80 and 0xFF lead nothing
+        {"\xFE\r\nx", Text("\r\n"), none, {"\xFE\r\nx"}},  // FE 0D is one character
         {"a;;b", Text(";"), none, {"a", "", "b"}},
         {";a", Text(";"), none, {"", "a"}},
         {"a;b;", Text(";"), 2, {"a", "b"}},

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cctype>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -89,6 +90,15 @@ struct Hop {
     bool headersDone = false;
     std::string body;
     std::optional<UrlParts> next;  // set when the response is a redirect we follow
+
+    // The receive time-out: nothing received (and nothing sent) for this long once connected.
+    CURL* easy = nullptr;
+    std::chrono::milliseconds receiveLimit{0};
+    std::chrono::steady_clock::time_point lastTraffic = std::chrono::steady_clock::now();
+    curl_off_t sent = 0;
+    bool timedOut = false;
+
+    void Traffic() { lastTraffic = std::chrono::steady_clock::now(); }
 };
 
 void DecideRedirect(Hop& hop) {
@@ -106,6 +116,7 @@ void DecideRedirect(Hop& hop) {
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
+    hop.Traffic();
     const size_t total = size * count;
     std::string_view line(data, total);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -133,6 +144,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
+    hop.Traffic();
     if (hop.next) return 0;
     const std::size_t n = size * count;
     if (n > hop.bodyLimit - hop.body.size()) {  // no end in sight: keep what fits and stop
@@ -141,6 +153,21 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     }
     hop.body.append(data, n);
     return n;
+}
+
+// Called about once a second while nothing moves: ends the exchange once nothing has been received for
+// the receive time-out. The clock starts when the connection is up; connecting has its own time-out.
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
+    Hop& hop = *static_cast<Hop*>(user);
+    curl_off_t connected = 0;
+    curl_easy_getinfo(hop.easy, CURLINFO_CONNECT_TIME_T, &connected);
+    if (connected == 0 || uploaded != hop.sent) {
+        hop.sent = uploaded;
+        hop.Traffic();
+        return 0;
+    }
+    hop.timedOut = std::chrono::steady_clock::now() - hop.lastTraffic >= hop.receiveLimit;
+    return hop.timedOut ? 1 : 0;
 }
 
 std::uint32_t ErrorOf(CURLcode rc) {
@@ -189,7 +216,7 @@ std::unique_ptr<curl_slist, ListCloser> CurlHeaders(const std::vector<std::strin
 
 }  // namespace
 
-TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, int stallSeconds) {
+TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connectMs, std::uint32_t receiveMs) {
     StartCurlOnce();
     TransferResult result;
     std::optional<UrlParts> first = ParseUrl(request.url, nullptr);
@@ -214,6 +241,8 @@ TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, i
         hop.bodyLimit = request.bodyLimit;
         hop.mayFollow = request.followRedirects && hops < kMaxRedirects;
         hop.allowHttpToHttps = request.allowHttpToHttps;
+        hop.easy = c;
+        hop.receiveLimit = std::chrono::milliseconds(receiveMs);
 
         curl_easy_setopt(c, CURLOPT_URL, url.url.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -222,9 +251,10 @@ TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, i
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(c, CURLOPT_HTTP_VERSION,
                          request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectSeconds));
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallSeconds));
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &hop);
         if (!request.certificateAuthorities.empty())
             curl_easy_setopt(c, CURLOPT_CAINFO, request.certificateAuthorities.c_str());
 
@@ -283,7 +313,10 @@ TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, i
         result.headerLines = std::move(hop.lines);
         result.body = std::move(hop.body);
         result.bodyComplete = rc == CURLE_OK;
-        result.error = rc != CURLE_OK ? ErrorOf(rc) : hop.headersDone ? 0 : ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        result.error = hop.timedOut      ? ERROR_INTERNET_TIMEOUT
+                       : rc != CURLE_OK  ? ErrorOf(rc)
+                       : hop.headersDone ? 0
+                                         : ERROR_HTTP_INVALID_SERVER_RESPONSE;
         return result;
     }
 }

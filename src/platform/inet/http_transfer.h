@@ -33,6 +33,7 @@ struct TransferResult {
     std::uint32_t error = 0;  // WinInet error code of the failure, 0 when the exchange completed
 };
 
-TransferResult RunTransfer(const TransferRequest& request, int connectSeconds, int stallSeconds);
+// connectMs bounds connecting; receiveMs ends the exchange once nothing has been received for that long.
+TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connectMs, std::uint32_t receiveMs);
 
 }  // namespace inet

@@ -86,8 +86,8 @@ Registry& Handles() {
 }
 
 thread_local std::uint32_t lastError = 0;
-std::atomic<int> connectTimeout{30};
-std::atomic<int> stallTimeout{60};
+std::atomic<std::uint32_t> connectTimeout{30000};
+std::atomic<std::uint32_t> receiveTimeout{60000};
 std::atomic<std::size_t> bodyLimit{std::size_t{256} << 20};
 std::mutex authoritiesMutex;
 std::string authorities;
@@ -206,7 +206,7 @@ bool HttpSendRequestA(HINTERNET handle, const char* headers, std::uint32_t heade
     transfer.bodyLimit = bodyLimit.load();
 
     std::lock_guard lock(request->mutex);
-    request->response = RunTransfer(transfer, connectTimeout.load(), stallTimeout.load());
+    request->response = RunTransfer(transfer, connectTimeout.load(), receiveTimeout.load());
     request->sent = true;
     request->readPos = 0;
     if (!request->response.headersReceived) return Fail(request->response.error, false);
@@ -268,9 +268,16 @@ void SetCertificateAuthorities(const char* pemFile) {
 
 void SetBodyLimit(std::size_t bytes) { bodyLimit = bytes; }
 
-void SetTimeouts(int connectSeconds, int stallSeconds) {
-    connectTimeout = connectSeconds;
-    stallTimeout = stallSeconds;
+bool InternetSetOptionA(HINTERNET handle, std::uint32_t option, const void* buffer, std::uint32_t bufferLength) {
+    if (handle != nullptr) return Fail(ERROR_INVALID_HANDLE, false);
+    if (option != INTERNET_OPTION_CONNECT_TIMEOUT && option != INTERNET_OPTION_RECEIVE_TIMEOUT)
+        return Fail(ERROR_INTERNET_INVALID_OPTION, false);
+    if (buffer == nullptr || bufferLength != sizeof(std::uint32_t)) return Fail(ERROR_INVALID_PARAMETER, false);
+    std::uint32_t ms;
+    std::memcpy(&ms, buffer, sizeof ms);
+    if (ms == 0) return Fail(ERROR_INVALID_PARAMETER, false);
+    (option == INTERNET_OPTION_CONNECT_TIMEOUT ? connectTimeout : receiveTimeout) = ms;
+    return true;
 }
 
 }  // namespace inet

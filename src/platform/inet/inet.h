@@ -7,7 +7,8 @@
 // the caller gave none, Content-Length for a body, and Proxy-Connection through a proxy), follows
 // redirects unless told not to (http to https only with INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS, https to
 // http never; cookies and credentials are not carried to another server), and gives up on a server that
-// does not connect, stops sending, or sends a body beyond the body limit (then the body breaks off there).
+// does not connect, sends nothing for the receive time-out, or sends a body beyond the body limit (then the
+// body breaks off there).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,7 @@ inline constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr std::uint32_t ERROR_INTERNET_TIMEOUT = 12002;
 inline constexpr std::uint32_t ERROR_INTERNET_INVALID_URL = 12005;
 inline constexpr std::uint32_t ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+inline constexpr std::uint32_t ERROR_INTERNET_INVALID_OPTION = 12009;
 inline constexpr std::uint32_t ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 inline constexpr std::uint32_t ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
 inline constexpr std::uint32_t ERROR_INTERNET_CANNOT_CONNECT = 12029;
@@ -120,7 +122,13 @@ void SetCertificateAuthorities(const char* pemFile);
 // The most body bytes a response may bring; 256 MiB unless set.
 void SetBodyLimit(std::size_t bytes);
 
-// Seconds allowed for connecting and for a transfer that delivers nothing; 30 and 60 unless set.
-void SetTimeouts(int connectSeconds, int stallSeconds);
+inline constexpr std::uint32_t INTERNET_OPTION_CONNECT_TIMEOUT = 2;
+inline constexpr std::uint32_t INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
+
+// With a null handle, sets a time-out for every request of the process that is sent afterwards, in
+// milliseconds as a 32-bit value (0 is refused): INTERNET_OPTION_CONNECT_TIMEOUT bounds connecting (30000
+// unless set); INTERNET_OPTION_RECEIVE_TIMEOUT fails a request once nothing has been received on its
+// connection for that long (60000 unless set). Options of single handles are not supported.
+bool InternetSetOptionA(HINTERNET handle, std::uint32_t option, const void* buffer, std::uint32_t bufferLength);
 
 }  // namespace inet

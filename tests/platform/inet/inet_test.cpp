@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -72,6 +73,10 @@ Outcome Perform(const Call& call, std::uint32_t readSize = 1024) {
     InternetCloseHandle(connect);
     InternetCloseHandle(internet);
     return out;
+}
+
+void SetReceiveTimeout(std::uint32_t ms) {
+    EXPECT_TRUE(InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
 }
 
 Call To(const HttpPeer& peer, const std::string& object = "/") {
@@ -397,11 +402,52 @@ TEST(Inet, FailedSendsLeaveNothingToReadOrQuery) {
     Reply nothing;
     nothing.silent = true;
     silent.Answer(nothing);
-    SetTimeouts(2, 2);
+    SetReceiveTimeout(2000);
     Outcome stalled = Perform(To(silent));
-    SetTimeouts(30, 60);
+    SetReceiveTimeout(60000);
     EXPECT_FALSE(stalled.sent);
     EXPECT_FALSE(stalled.queried);
+}
+
+TEST(Inet, ReceiveTimeOutEndsASilenceNotASlowAnswer) {
+    const std::string body = "0123456789";
+    const struct {
+        const char* what;
+        Reply reply;
+        bool sent;
+        std::string read;
+        bool clean;
+    } cases[] = {
+        {"no answer at all", [] { Reply r; r.silent = true; return r; }(), false, "", false},
+        {"silent after half the body",
+         [&] { Reply r = Reply::Ok(body); r.cutAfter = 5; r.holdAfterCut = true; return r; }(), true, "01234", false},
+        {"a chunk every 400 ms, 2.4 s in all",
+         [&] { Reply r = Reply::Ok(body); r.framing = Reply::Framing::Chunked; r.chunkSize = 2; r.chunkPause = std::chrono::milliseconds(400); return r; }(),
+         true, body, true},
+    };
+    SetReceiveTimeout(1000);
+    for (const auto& c : cases) {
+        HttpPeer peer;
+        peer.Answer(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        Outcome out = Perform(To(peer));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(out.sent, c.sent) << c.what;
+        EXPECT_EQ(out.body, c.read) << c.what;
+        EXPECT_EQ(out.readEndedCleanly, c.clean) << c.what;
+        EXPECT_LT(took, std::chrono::seconds(10)) << c.what;
+    }
+    SetReceiveTimeout(60000);
+
+    // Only process-wide time-outs in milliseconds are taken.
+    std::uint32_t ms = 1000;
+    HINTERNET internet = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    EXPECT_FALSE(InternetSetOptionA(internet, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
+    EXPECT_FALSE(InternetSetOptionA(nullptr, 99, &ms, sizeof ms));
+    EXPECT_FALSE(InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, 2));
+    ms = 0;
+    EXPECT_FALSE(InternetSetOptionA(nullptr, INTERNET_OPTION_CONNECT_TIMEOUT, &ms, sizeof ms));
+    InternetCloseHandle(internet);
 }
 
 TEST(Inet, RefusesWhatItCannotName) {
