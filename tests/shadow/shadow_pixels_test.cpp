@@ -1,7 +1,7 @@
 // The shadow window's picture, byte for byte, for a table of surfaces, colours and sizes, rendered one
 // after another into one window (so every render reuses what the one before left behind). Rings are
-// compared with the plain drawing of one anti-aliased rounded outline per ring, clipped to the band; the
-// artworks with checksums of their pictures.
+// compared with the plain drawing of one anti-aliased rounded outline per ring, clipped to the band; a few
+// of them and the artworks with checksums of their pictures.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -121,19 +121,23 @@ TEST_F(ShadowPixels, RingsAreTheWholeOutlinesDrawnOneByOne) {
             }
 }
 
-TEST_F(ShadowPixels, ArtworksKeepTheirPictures) {
+TEST_F(ShadowPixels, PicturesKeepTheirChecksums) {
     struct Case {
         int width, height;
-        std::int32_t size;
+        std::int32_t colour, size;
         std::uint64_t checksum;
     } cases[] = {
-        {1054, 693, 10, 0xa61ff0e0cf82a3e5}, {1054, 693, 5, 0x6ff95bdb170b03dc}, {30, 30, 10, 0xd112898b43f6ac03},
-        {20, 20, 5, 0x7f47af5de8c1cef5},     {41, 40, 10, 0x0599e672f4c2b26d},  {11, 9, 5, 0x8639200f7306d41a},
-        {7, 7, 10, 0x71165062e03000fb},      {300, 200, 5, 0x5c1d3f194aa1fa26}, {1, 1, 10, 0x7e1ef442cd317605},
-        {1055, 694, 10, 0x0be388671ba89a6b},
+        {1054, 693, 0, 2, 0xe9d502d8e7072d9f},        {1054, 693, 0x2040FF, 9, 0xc6c71a6639ccbbd9},
+        {40, 30, 0xFFFFFF, 3, 0xb3867bd446b1fd1b},     {17, 16, 0, 2, 0xfec9485eeed407d7},
+        {101, 77, 0xFFFFFF, 20, 0x38828159633a045d},   {640, 9, 0x2040FF, 1, 0x78ad9bf4ce649a96},
+        {1054, 693, 0, 10, 0xa61ff0e0cf82a3e5},       {1054, 693, 0, 5, 0x6ff95bdb170b03dc},
+        {30, 30, 0, 10, 0xd112898b43f6ac03},          {20, 20, 0, 5, 0x7f47af5de8c1cef5},
+        {41, 40, 0, 10, 0x0599e672f4c2b26d},          {11, 9, 0, 5, 0x8639200f7306d41a},
+        {7, 7, 0, 10, 0x71165062e03000fb},            {300, 200, 0, 5, 0x5c1d3f194aa1fa26},
+        {1, 1, 0, 10, 0x7e1ef442cd317605},            {1055, 694, 0, 10, 0x0be388671ba89a6b},
     };
     for (const Case& c : cases) {
-        const Picture p = Render(c.width, c.height, 0, c.size);
+        const Picture p = Render(c.width, c.height, c.colour, c.size);
         ASSERT_EQ(p.width, c.width);
         EXPECT_EQ(Checksum(p), c.checksum) << c.width << "x" << c.height << " size " << c.size << " 0x" << std::hex
                                            << Checksum(p);
