@@ -1,6 +1,6 @@
 // RenderShadow of the program's shadow (size 2) on a 1054 x 693 surface, around a real 1050 x 689 host,
-// the layered update included, against a floor measured in the same run: allocating a zeroed 32-bit surface
-// of that size and copying it once. Rounds of render and floor alternate; each ratio is of the medians.
+// the layered update included, against a floor measured in the same run: zeroing a 32-bit surface of that
+// size and copying it once. Rounds of render and floor alternate; each ratio is of the medians.
 // Two rows: the same size every time, and a new size every time (a resize). The rows are printed last.
 #include <QString>
 #include <algorithm>
@@ -46,16 +46,18 @@ void QuietMasks(QtMsgType type, const QMessageLogContext&, const QString& messag
     (void)type;
 }
 
-// The least a render must do: take a zeroed 32-bit surface and copy it once into the picture the window
-// keeps. The surface comes zeroed from the allocator, as a fresh device-independent bitmap does.
+// The least a render must do: zero a 32-bit surface and copy it once into the picture the window keeps.
+// The surface is zeroed in place rather than taken zeroed from the allocator, whose cost (reused memory or
+// fresh pages) would depend on what else the process allocated and freed.
+std::vector<std::uint32_t> surface(std::size_t{kWidth} * kHeight);
 std::vector<std::uint32_t> windowPicture(std::size_t{kWidth} * kHeight);
 
 void Floor() {
-    const std::size_t pixels = windowPicture.size();
-    auto* surface = static_cast<std::uint32_t*>(std::calloc(pixels, sizeof(std::uint32_t)));
-    std::memcpy(windowPicture.data(), surface, pixels * sizeof(std::uint32_t));
-    sink = static_cast<std::uint8_t>(windowPicture[pixels / 2]);
-    std::free(surface);
+    const std::size_t bytes = surface.size() * sizeof(std::uint32_t);
+    std::memset(surface.data(), 0, bytes);
+    asm volatile("" : : "r"(surface.data()) : "memory");
+    std::memcpy(windowPicture.data(), surface.data(), bytes);
+    sink = static_cast<std::uint8_t>(windowPicture[surface.size() / 2]);
 }
 
 struct Row {

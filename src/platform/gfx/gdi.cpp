@@ -152,6 +152,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, std::uint32_t /*usage*/
     s.surface.block = block;
     if (bits) {
         *bits = block->pixels;
+        s.surface.bitsGiven = true;
         MarkDrawn(s.surface.image, block, s.surface.image.rect());  // whoever has the bits may write anywhere
     }
     std::lock_guard guard(Lock());

@@ -33,7 +33,9 @@ constexpr int kSpansPerBatch = 95;  // the engine splits a batch of 96 spans or 
 
 void FillInPieces(QPainter& painter, const QPainterPath& outline, const QBrush& brush, const QRegion& reach) {
     if (reach.isEmpty()) return;
-    if (reach.boundingRect().height() <= kPieceRows) {
+    // The engine rasterizes an outline over all the rows it spans within the system clip, whatever the
+    // painter's own clip: only a short outline is filled in one go.
+    if (outline.controlPointRect().toAlignedRect().height() <= kPieceRows) {
         painter.fillPath(outline, brush);
         return;
     }
@@ -59,6 +61,16 @@ void FillInPieces(QPainter& painter, const QPainterPath& outline, const QBrush& 
     if (clipped) painter.setClipRegion(clip);
 }
 
+// What a fill with the brush leaves on a transparent pixel.
+quint32 ColourOnClear(const QBrush& brush) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(0);
+    QPainter painter(&pixel);
+    painter.fillRect(QRect(0, 0, 1, 1), brush);
+    painter.end();
+    return *reinterpret_cast<const quint32*>(pixel.constBits());
+}
+
 }  // namespace
 
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
@@ -77,6 +89,7 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
     result->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     result->surface = surface;
     result->target = target;
+    ++target->painters;
     detail::UseSurface(surface, 1);
     ++detail::Count().graphics;
     *graphics = result;
@@ -86,6 +99,7 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
     if (graphics == nullptr) return InvalidParameter;
     graphics->painter.end();
+    --graphics->target->painters;
     detail::UseSurface(graphics->surface, -1);
     delete graphics;
     --detail::Count().graphics;
@@ -152,6 +166,58 @@ GpStatus GdipDeletePen(GpPen* pen) {
     if (pen == nullptr) return InvalidParameter;
     delete pen;
     --detail::Count().pens;
+    return Ok;
+}
+
+GpStatus GdipCreateSolidFill(ARGB colour, GpSolidFill** brush) {
+    if (brush == nullptr) return InvalidParameter;
+    *brush = nullptr;
+    auto* result = new (std::nothrow) GpBrush;
+    if (result == nullptr) return OutOfMemory;
+    result->brush = QBrush(QColor::fromRgba(colour));
+    result->onClear = ColourOnClear(result->brush);
+    ++detail::Count().brushes;
+    *brush = result;
+    return Ok;
+}
+
+GpStatus GdipDeleteBrush(GpBrush* brush) {
+    if (brush == nullptr) return InvalidParameter;
+    delete brush;
+    --detail::Count().brushes;
+    return Ok;
+}
+
+GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height) {
+    if (graphics == nullptr || brush == nullptr) return InvalidParameter;
+    if (width <= 0 || height <= 0) return Ok;
+    QPainter& painter = graphics->painter;
+    const qint64 right = std::min<qint64>(qint64{x} + width, painter.device()->width());
+    const qint64 bottom = std::min<qint64>(qint64{y} + height, painter.device()->height());
+    const QRect area(QPoint(std::max(x, 0), std::max(y, 0)), QPoint(int(right) - 1, int(bottom) - 1));
+    if (area.isEmpty()) return Ok;
+    detail::Surface& target = *graphics->target;
+    const QRegion reach = Reach(painter, area);
+    // Pixels nobody drew on are 0, and the fill leaves the brush's own colour on them: they are written
+    // directly instead of blended span by span.
+    const bool direct = !reach.intersects(target.Drawn()) && target.image.isDetached() &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        painter.opacity() == 1.0 && painter.transform().isIdentity();
+    target.Draw(reach);
+    if (direct) {
+        for (const QRect& r : reach) {
+            for (int row = r.top(); row <= r.bottom(); ++row) {
+                auto* pixels = reinterpret_cast<quint32*>(target.image.scanLine(row)) + r.left();
+                std::fill_n(pixels, r.width(), brush->onClear);
+            }
+        }
+        return Ok;
+    }
+    // One span per row: a few rows at a time keep every batch on this thread.
+    for (int top = area.top(); top <= area.bottom(); top += kSpansPerBatch) {
+        painter.fillRect(QRect(area.left(), top, area.width(), std::min(kSpansPerBatch, area.bottom() + 1 - top)),
+                         brush->brush);
+    }
     return Ok;
 }
 

@@ -34,6 +34,12 @@ public:
     QPen pen;
 };
 
+class GpBrush {
+public:
+    QBrush brush;
+    quint32 onClear = 0;  // the premultiplied pixel a fill leaves where the surface was 0
+};
+
 class GpPath {
 public:
     QPainterPath path;
@@ -46,6 +52,10 @@ namespace detail {
 struct Surface {
     QImage image;
     PixelBlock* block = nullptr;  // the memory the image was made on
+    // Writers that reach the pixels past the image (so that a copy of it sharing them would change too):
+    // the caller given the pixel address, and graphics objects painting on it.
+    bool bitsGiven = false;
+    int painters = 0;
 
     // Where the pixels may be non-zero; a drawing records the pixels it may have changed.
     QRegion Drawn() const { return DrawnRegion(image, block); }
@@ -73,7 +83,8 @@ bool Started();
 struct Counters {
     std::atomic<int> startup{0}, imageWidth{0}, imageHeight{0}, disposeImage{0}, streamRelease{0}, globalFree{0},
         drawImage{0}, drawPath{0};
-    std::atomic<int> blocks{0}, streams{0}, images{0}, contexts{0}, gdiObjects{0}, graphics{0}, pens{0}, paths{0};
+    std::atomic<int> blocks{0}, streams{0}, images{0}, contexts{0}, gdiObjects{0}, graphics{0}, pens{0}, paths{0},
+        brushes{0};
 };
 Counters& Count();
 
