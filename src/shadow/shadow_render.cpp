@@ -71,14 +71,16 @@ void DrawRings(GpGraphics* graphics, std::int32_t colour, std::int32_t size, std
         for (std::int32_t i = 1; i <= size; ++i)
             FillRingSides(graphics, ColorToArgb(colour, step * i), i, corner, width, height);
         const std::int32_t left = width - corner, top = height - corner;
-        for (const POINT at : {POINT{0, 0}, POINT{left, 0}, POINT{0, top}, POINT{left, top}}) {
+        HRGN corners = CreateRectRgn(0, 0, corner, corner);
+        for (const POINT at : {POINT{left, 0}, POINT{0, top}, POINT{left, top}}) {
             HRGN square = CreateRectRgn(at.x, at.y, at.x + corner, at.y + corner);
-            GdipSetClipHrgn(graphics, square, CombineModeReplace);
-            GdipSetClipHrgn(graphics, host, CombineModeExclude);
-            for (std::int32_t i = 1; i <= size; ++i)
-                DrawRing(graphics, ColorToArgb(colour, step * i), i, width, height);
+            CombineRgn(corners, corners, square, RGN_OR);
             DeleteObject(square);
         }
+        GdipSetClipHrgn(graphics, corners, CombineModeReplace);
+        GdipSetClipHrgn(graphics, host, CombineModeExclude);
+        for (std::int32_t i = 1; i <= size; ++i) DrawRing(graphics, ColorToArgb(colour, step * i), i, width, height);
+        DeleteObject(corners);
     }
     GdipResetClip(graphics);
     DeleteObject(host);

@@ -89,7 +89,6 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
     result->painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     result->surface = surface;
     result->target = target;
-    ++target->painters;
     detail::UseSurface(surface, 1);
     ++detail::Count().graphics;
     *graphics = result;
@@ -99,7 +98,6 @@ GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
 GpStatus GdipDeleteGraphics(GpGraphics* graphics) {
     if (graphics == nullptr) return InvalidParameter;
     graphics->painter.end();
-    --graphics->target->painters;
     detail::UseSurface(graphics->surface, -1);
     delete graphics;
     --detail::Count().graphics;
@@ -113,7 +111,7 @@ GpStatus GdipSetClipHrgn(GpGraphics* graphics, HRGN region, CombineMode mode) {
     QPainter& p = graphics->painter;
     // No clip means every pixel of the surface.
     const QRegion current = p.hasClipping() ? p.clipRegion() : QRegion(0, 0, p.device()->width(), p.device()->height());
-    const QRegion given(r->rect);
+    const QRegion& given = r->area;
     QRegion next;
     switch (mode) {
         case CombineModeReplace: next = given; break;
@@ -205,9 +203,11 @@ GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, int x, int y, 
                         painter.opacity() == 1.0 && painter.transform().isIdentity();
     target.Draw(reach);
     if (direct) {
+        uchar* bits = target.image.bits();
+        const qsizetype stride = target.image.bytesPerLine();
         for (const QRect& r : reach) {
             for (int row = r.top(); row <= r.bottom(); ++row) {
-                auto* pixels = reinterpret_cast<quint32*>(target.image.scanLine(row)) + r.left();
+                auto* pixels = reinterpret_cast<quint32*>(bits + row * stride) + r.left();
                 std::fill_n(pixels, r.width(), brush->onClear);
             }
         }

@@ -52,17 +52,16 @@ namespace detail {
 struct Surface {
     QImage image;
     PixelBlock* block = nullptr;  // the memory the image was made on
-    // Writers that reach the pixels past the image (so that a copy of it sharing them would change too):
-    // the caller given the pixel address, and graphics objects painting on it.
+    // The caller was given the pixel address and may write past the image: a copy sharing the pixels would
+    // change with them. (A copy of an image being painted on is made deep by the image itself.)
     bool bitsGiven = false;
-    int painters = 0;
 
     // Where the pixels may be non-zero; a drawing records the pixels it may have changed.
     QRegion Drawn() const { return DrawnRegion(image, block); }
     void Draw(const QRegion& region) { MarkDrawn(image, block, region); }
 };
 struct Region {
-    QRect rect;
+    QRegion area;
 };
 
 // Returns the surface or region behind a handle; null when the handle names none of that kind.

@@ -29,7 +29,7 @@ int UpdateLayeredWindow(wm::HWND window, HDC /*destination*/, const POINT* posit
     // The whole surface is handed over shared, without a copy, with the part of it that was drawn on, unless
     // its pixels can still change under the window.
     const QRect part(from, extent);
-    const bool shareable = part == image.rect() && !surface->bitsGiven && surface->painters == 0;
+    const bool shareable = part == image.rect() && !surface->bitsGiven;
     QImage picture = shareable ? image : image.copy(part);
     detail::RecordLayered(window, picture);
     wm::SetLayeredImage(window, picture, surface->Drawn().intersected(part).translated(-from));
