@@ -63,19 +63,20 @@ void DrawRings(GpGraphics* graphics, std::int32_t colour, std::int32_t size, std
     // The rings bend within a square of this side at each corner of the surface; past it each ring runs
     // straight along the edges and covers its pixels whole, so there it is a plain fill. Where the squares
     // would meet, every ring is drawn whole.
-    const std::int32_t corner = size + kRingRadius + 2;
-    if (size <= 0 || width < 2 * corner || height < 2 * corner) {
+    const std::int64_t square = std::int64_t{size} + kRingRadius + 2;
+    if (size <= 0 || width < 2 * square || height < 2 * square) {
         GdipSetClipHrgn(graphics, host, CombineModeXor);
         for (std::int32_t i = 1; i <= size; ++i) DrawRing(graphics, ColorToArgb(colour, step * i), i, width, height);
     } else {
+        const auto corner = static_cast<std::int32_t>(square);
         for (std::int32_t i = 1; i <= size; ++i)
             FillRingSides(graphics, ColorToArgb(colour, step * i), i, corner, width, height);
         const std::int32_t left = width - corner, top = height - corner;
         HRGN corners = CreateRectRgn(0, 0, corner, corner);
         for (const POINT at : {POINT{left, 0}, POINT{0, top}, POINT{left, top}}) {
-            HRGN square = CreateRectRgn(at.x, at.y, at.x + corner, at.y + corner);
-            CombineRgn(corners, corners, square, RGN_OR);
-            DeleteObject(square);
+            HRGN next = CreateRectRgn(at.x, at.y, at.x + corner, at.y + corner);
+            CombineRgn(corners, corners, next, RGN_OR);
+            DeleteObject(next);
         }
         GdipSetClipHrgn(graphics, corners, CombineModeReplace);
         GdipSetClipHrgn(graphics, host, CombineModeExclude);

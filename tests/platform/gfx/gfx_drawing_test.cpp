@@ -257,6 +257,7 @@ TEST(Fill, LeavesWhatTheEngineBlendsWithinTheClip) {
     };
     const QRect underArea(4, 20, 6, 60);
     const QRect middle(3, 30, 5, 40);
+    const int brushesBefore = probe::Live().brushes;
     for (bool askBits : {false, true}) {
         for (const Case& c : cases) {
             Canvas canvas(kW, kH, askBits);
@@ -300,6 +301,7 @@ TEST(Fill, LeavesWhatTheEngineBlendsWithinTheClip) {
     EXPECT_EQ(GdipFillRectangleI(canvas.graphics, brush, 0, 0, 0, 5), Ok);
     GdipDeleteBrush(brush);
     for (std::uint32_t pixel : canvas.Pixels().pixels) ASSERT_EQ(pixel, 0u);
+    EXPECT_EQ(probe::Live().brushes, brushesBefore);
 }
 
 TEST(Region, CombinedRegionsClipByTheirArea) {
