@@ -143,6 +143,26 @@ TEST(Surface, MemoryOfADeletedSurfaceComesBackZeroed) {
     }
 }
 
+TEST(Surface, AGrowingSurfaceKeepsItsMemoryAndStartsZeroed) {
+    // A window resized a few pixels at a time: each surface is a little larger than the one before it.
+    void* first = nullptr;
+    for (int step = 0; step < 4; ++step) {
+        const int w = 40 + step, h = 30 + step / 2;
+        HDC dc = CreateCompatibleDC(0);
+        BITMAPINFO info{};
+        info.bmiHeader = {40, w, h, 1, 32, BI_RGB, static_cast<std::uint32_t>(w * h * 4), 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        ASSERT_NE(surface, 0u);
+        if (step == 0) first = bits;
+        EXPECT_EQ(bits, first) << step;
+        for (std::uint32_t pixel : probe::SurfacePixels(surface).pixels) ASSERT_EQ(pixel, 0u) << step;
+        std::memset(bits, 0xFF, std::size_t(w) * h * 4);
+        DeleteObject(surface);
+        DeleteDC(dc);
+    }
+}
+
 TEST(Surface, RefusesDescriptionsItCannotHold) {
     HDC dc = CreateCompatibleDC(0);
     struct Case {
