@@ -33,9 +33,7 @@ constexpr int kSpansPerBatch = 95;  // the engine splits a batch of 96 spans or 
 
 void FillInPieces(QPainter& painter, const QPainterPath& outline, const QBrush& brush, const QRegion& reach) {
     if (reach.isEmpty()) return;
-    // The engine rasterizes an outline over all the rows it spans within the system clip, whatever the
-    // painter's own clip: only a short outline is filled in one go.
-    if (outline.controlPointRect().toAlignedRect().height() <= kPieceRows) {
+    if (reach.boundingRect().height() <= kPieceRows) {
         painter.fillPath(outline, brush);
         return;
     }
