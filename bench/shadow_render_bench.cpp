@@ -41,9 +41,8 @@ double Median(std::vector<double> values) {
 volatile std::uint8_t sink;
 
 // The offscreen platform warns at every mask it cannot apply; the masks are still made.
-void QuietMasks(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void QuietMasks(QtMsgType, const QMessageLogContext&, const QString& message) {
     if (!message.contains(QLatin1String("window masks"))) std::fprintf(stderr, "%s\n", qPrintable(message));
-    (void)type;
 }
 
 // The least a render must do: zero a 32-bit surface and copy it once into the picture the window keeps.
