@@ -1,4 +1,4 @@
-// Cost of handing a 1054 × 693 shadow picture to a layered window (copy, mask, repaint request), as a
+// Cost of handing a 1054 × 693 shadow picture to a layered window (comparison, mask, repaint request), as a
 // ratio to the floor measured in the same run: allocating a zeroed 32-bit surface of that size and
 // copying it once. Prints the ratios, the changed picture's last.
 #include <QApplication>

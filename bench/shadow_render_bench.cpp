@@ -1,6 +1,8 @@
 // RenderShadow of the program's shadow (size 2) on a 1054 x 693 surface, around a real 1050 x 689 host,
-// the layered update included, against a floor measured in the same run: allocating a zeroed 32-bit surface
-// of that size and copying it once. Prints the ratio last.
+// the layered update included, against a floor measured in the same run: zeroing a 32-bit surface of that
+// size and copying it once. Rounds of render and floor alternate; each ratio is of the medians.
+// Two rows: the same size every time, and a new size every time (a resize). The rows are printed last.
+#include <QString>
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -20,39 +22,69 @@ namespace {
 
 constexpr int kWidth = 1054;
 constexpr int kHeight = 693;
-constexpr int kRounds = 15;
-constexpr int kPerRound = 40;
+constexpr int kRounds = 31;
+constexpr int kPerRound = 20;
 
 template <class Work>
-double MedianMicroseconds(Work work) {
-    std::vector<double> rounds;
-    for (int r = 0; r < kRounds; ++r) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < kPerRound; ++i) work();
-        const auto end = std::chrono::steady_clock::now();
-        rounds.push_back(std::chrono::duration<double, std::micro>(end - start).count() / kPerRound);
-    }
-    std::sort(rounds.begin(), rounds.end());
-    return rounds[rounds.size() / 2];
+double RoundMicroseconds(Work& work) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kPerRound; ++i) work();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(end - start).count() / kPerRound;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 volatile std::uint8_t sink;
 
-// The least a render must do: take a zeroed 32-bit surface and copy it once into the picture the window
-// keeps. The surface comes zeroed from the allocator, as a fresh device-independent bitmap does.
+// The offscreen platform warns at every mask it cannot apply; the masks are still made.
+void QuietMasks(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (!message.contains(QLatin1String("window masks"))) std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+// The least a render must do: zero a 32-bit surface and copy it once into the picture the window keeps.
+// The surface is zeroed in place rather than taken zeroed from the allocator, whose cost (reused memory or
+// fresh pages) would depend on what else the process allocated and freed.
+std::vector<std::uint32_t> surface(std::size_t{kWidth} * kHeight);
 std::vector<std::uint32_t> windowPicture(std::size_t{kWidth} * kHeight);
 
 void Floor() {
-    const std::size_t pixels = windowPicture.size();
-    auto* surface = static_cast<std::uint32_t*>(std::calloc(pixels, sizeof(std::uint32_t)));
-    std::memcpy(windowPicture.data(), surface, pixels * sizeof(std::uint32_t));
-    sink = static_cast<std::uint8_t>(windowPicture[pixels / 2]);
-    std::free(surface);
+    const std::size_t bytes = surface.size() * sizeof(std::uint32_t);
+    std::memset(surface.data(), 0, bytes);
+    asm volatile("" : : "r"(surface.data()) : "memory");
+    std::memcpy(windowPicture.data(), surface.data(), bytes);
+    sink = static_cast<std::uint8_t>(windowPicture[surface.size() / 2]);
+}
+
+struct Row {
+    double floor, work;
+};
+
+// Alternates rounds of work and floor and takes the median of each.
+template <class Work>
+Row Measure(Work work) {
+    auto floor = [] { Floor(); };
+    std::vector<double> floors, works;
+    for (int r = 0; r < kRounds; ++r) {
+        works.push_back(RoundMicroseconds(work));
+        floors.push_back(RoundMicroseconds(floor));
+    }
+    return {Median(floors), Median(works)};
+}
+
+void PrintRow(const char* name, const Row& row, double goal) {
+    const double ratio = row.work / row.floor;
+    std::printf("row %s %.2f ≤%.1f %s\n", name, ratio, goal, ratio <= goal ? "met" : "short");
 }
 
 }  // namespace
 
 int main() {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(QuietMasks);
     gfxtest::EnsureApplication();
     StartGdiplus();
     ShadowArtSmall = new StreamImage;
@@ -64,24 +96,24 @@ int main() {
     }
     gfxtest::ProcessEvents();
 
-    // Warm both up, then alternate so that both see the same machine.
     for (int i = 0; i < 5; ++i) {
         Floor();
         RenderShadow(host, kWidth, kHeight);
     }
-    double floor = 0, render = 0;
-    for (int pass = 0; pass < 3; ++pass) {
-        floor += MedianMicroseconds(Floor);
-        render += MedianMicroseconds([&] { RenderShadow(host, kWidth, kHeight); });
-    }
-    floor /= 3;
-    render /= 3;
-    // For comparison: every render at a new size, so the window also takes a new picture and mask.
+    const Row same = Measure([&] { RenderShadow(host, kWidth, kHeight); });
+    // Every render at a new size, so the window also takes a new picture and mask.
     int step = 0;
-    const double resized = MedianMicroseconds([&] { RenderShadow(host, kWidth - (step++ & 1), kHeight); });
-    std::printf("floor (zeroed %dx%d surface + one copy): %.1f us\n", kWidth, kHeight, floor);
-    std::printf("RenderShadow size 2, %dx%d, layered update included: %.1f us\n", kWidth, kHeight, render);
-    std::printf("the same with a new size each time: %.1f us (ratio %.2f)\n", resized, resized / floor);
-    std::printf("ratio %.2f\n", render / floor);
+    const Row resized = Measure([&] { RenderShadow(host, kWidth - (step++ & 1), kHeight); });
+    gfxtest::ProcessEvents();
+
+    std::printf("floor (zeroed %dx%d surface + one copy): %.1f us\n", kWidth, kHeight, same.floor);
+    std::printf("RenderShadow size 2, %dx%d, layered update included: %.1f us, ratio %.2f\n", kWidth, kHeight,
+                same.work, same.work / same.floor);
+    std::printf("floor beside the resizes: %.1f us\n", resized.floor);
+    std::printf("the same with a new size each time: %.1f us, ratio %.2f\n", resized.work,
+                resized.work / resized.floor);
+    std::fflush(stdout);
+    PrintRow("shadow", same, 1.5);
+    PrintRow("shadow-resize", resized, 2.0);
     return 0;
 }

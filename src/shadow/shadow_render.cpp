@@ -26,27 +26,65 @@ void DrawArtwork(GpGraphics* graphics, StreamImage* art, const ByteBuffer& png, 
     DrawNineSlice(graphics, image, 0, 0, static_cast<float>(width), static_cast<float>(height), slices, false);
 }
 
+constexpr std::int32_t kRingRadius = 4;
+
+// Ring i is the rounded outline on the pixels at inset i - 1 from every edge, drawn with an anti-aliased pen.
+void DrawRing(GpGraphics* graphics, ARGB colour, std::int32_t i, std::int32_t width, std::int32_t height) {
+    GpPen* pen = nullptr;
+    GdipCreatePen1(colour, 1.0f, UnitPixel, &pen);
+    const double inset = i - 1;
+    GpPath* path = RoundRectPath(static_cast<float>(inset), static_cast<float>(inset),
+                                 static_cast<float>(double(width) - 2.0 * i + 1),
+                                 static_cast<float>(double(height) - 2.0 * i + 1), kRingRadius);
+    GdipDrawPath(graphics, pen, path);
+    GdipDeletePath(path);
+    GdipDeletePen(pen);
+}
+
+// The straight stretch of ring i between the corner squares: four lines of whole pixels in its colour.
+void FillRingSides(GpGraphics* graphics, ARGB colour, std::int32_t i, std::int32_t corner, std::int32_t width,
+                   std::int32_t height) {
+    GpSolidFill* brush = nullptr;
+    GdipCreateSolidFill(colour, &brush);
+    const std::int32_t inset = i - 1;
+    GdipFillRectangleI(graphics, brush, corner, inset, width - 2 * corner, 1);
+    GdipFillRectangleI(graphics, brush, corner, height - 1 - inset, width - 2 * corner, 1);
+    GdipFillRectangleI(graphics, brush, inset, corner, 1, height - 2 * corner);
+    GdipFillRectangleI(graphics, brush, width - 1 - inset, corner, 1, height - 2 * corner);
+    GdipDeleteBrush(brush);
+}
+
 void DrawRings(GpGraphics* graphics, std::int32_t colour, std::int32_t size, std::int32_t step, std::int32_t width,
                std::int32_t height) {
-    // Everything but the host's area stays drawable.
-    HRGN region = CreateRectRgn(size, size, width - size, height - size);
-    GdipSetClipHrgn(graphics, region, CombineModeXor);
     GdipSetSmoothingMode(graphics, SmoothingModeAntiAlias);
     GdipSetCompositingQuality(graphics, CompositingQualityAssumeLinear);
-    for (std::int32_t i = 1; i <= size; ++i) {
-        GpPen* pen = nullptr;
-        GdipCreatePen1(ColorToArgb(colour, step * i), 1.0f, UnitPixel, &pen);
-        // Ring i lies on the pixels at inset i - 1 from every edge.
-        const double inset = i - 1;
-        GpPath* path = RoundRectPath(static_cast<float>(inset), static_cast<float>(inset),
-                                     static_cast<float>(double(width) - 2.0 * i + 1),
-                                     static_cast<float>(double(height) - 2.0 * i + 1), 4);
-        GdipDrawPath(graphics, pen, path);
-        GdipDeletePath(path);
-        GdipDeletePen(pen);
+    // Everything but the host's area stays drawable.
+    HRGN host = CreateRectRgn(size, size, width - size, height - size);
+    // The rings bend within a square of this side at each corner of the surface; past it each ring runs
+    // straight along the edges and covers its pixels whole, so there it is a plain fill. Where the squares
+    // would meet, every ring is drawn whole.
+    const std::int64_t square = std::int64_t{size} + kRingRadius + 2;
+    if (size <= 0 || width < 2 * square || height < 2 * square) {
+        GdipSetClipHrgn(graphics, host, CombineModeXor);
+        for (std::int32_t i = 1; i <= size; ++i) DrawRing(graphics, ColorToArgb(colour, step * i), i, width, height);
+    } else {
+        const auto corner = static_cast<std::int32_t>(square);
+        for (std::int32_t i = 1; i <= size; ++i)
+            FillRingSides(graphics, ColorToArgb(colour, step * i), i, corner, width, height);
+        const std::int32_t left = width - corner, top = height - corner;
+        HRGN corners = CreateRectRgn(0, 0, corner, corner);
+        for (const POINT at : {POINT{left, 0}, POINT{0, top}, POINT{left, top}}) {
+            HRGN next = CreateRectRgn(at.x, at.y, at.x + corner, at.y + corner);
+            CombineRgn(corners, corners, next, RGN_OR);
+            DeleteObject(next);
+        }
+        GdipSetClipHrgn(graphics, corners, CombineModeReplace);
+        GdipSetClipHrgn(graphics, host, CombineModeExclude);
+        for (std::int32_t i = 1; i <= size; ++i) DrawRing(graphics, ColorToArgb(colour, step * i), i, width, height);
+        DeleteObject(corners);
     }
     GdipResetClip(graphics);
-    DeleteObject(region);
+    DeleteObject(host);
 }
 
 }  // namespace

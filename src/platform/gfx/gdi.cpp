@@ -152,6 +152,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, std::uint32_t /*usage*/
     s.surface.block = block;
     if (bits) {
         *bits = block->pixels;
+        s.surface.bitsGiven = true;
         MarkDrawn(s.surface.image, block, s.surface.image.rect());  // whoever has the bits may write anywhere
     }
     std::lock_guard guard(Lock());
@@ -193,8 +194,26 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     std::lock_guard guard(Lock());
     ++Count().gdiObjects;
     // The system orders the corners itself.
-    return Add(Region{QRect(QPoint(std::min(left, right), std::min(top, bottom)),
-                            QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1))});
+    return Add(Region{QRegion(QRect(QPoint(std::min(left, right), std::min(top, bottom)),
+                                    QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1)))});
+}
+
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode) {
+    std::lock_guard guard(Lock());
+    Region* to = Find<Region>(destination);
+    const Region* a = Find<Region>(first);
+    const Region* b = mode == RGN_COPY ? a : Find<Region>(second);
+    if (to == nullptr || a == nullptr || b == nullptr) return RGN_ERROR;
+    switch (mode) {
+        case RGN_AND: to->area = a->area.intersected(b->area); break;
+        case RGN_OR: to->area = a->area.united(b->area); break;
+        case RGN_XOR: to->area = a->area.xored(b->area); break;
+        case RGN_DIFF: to->area = a->area.subtracted(b->area); break;
+        case RGN_COPY: to->area = a->area; break;
+        default: return RGN_ERROR;
+    }
+    if (to->area.isEmpty()) return NULLREGION;
+    return to->area.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 }  // namespace gfx

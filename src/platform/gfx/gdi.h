@@ -75,6 +75,20 @@ int DeleteObject(HGDIOBJ object);              // fails for an object selected i
 // Left and top inclusive, right and bottom exclusive.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 
+inline constexpr int RGN_AND = 1;
+inline constexpr int RGN_OR = 2;
+inline constexpr int RGN_XOR = 3;
+inline constexpr int RGN_DIFF = 4;
+inline constexpr int RGN_COPY = 5;
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int NULLREGION = 1;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+
+// Sets destination to first combined with second by mode (second is unused for RGN_COPY); returns the
+// kind of the result, or RGN_ERROR.
+int CombineRgn(HRGN destination, HRGN first, HRGN second, int mode);
+
 // Hands the surface selected into source to the layered window as its picture.
 int UpdateLayeredWindow(wm::HWND window, HDC destination, const POINT* position, const SIZE* size, HDC source,
                         const POINT* sourcePoint, std::uint32_t colourKey, const BLENDFUNCTION* blend,

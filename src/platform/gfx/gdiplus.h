@@ -41,6 +41,8 @@ class GpImage;
 class GpGraphics;
 class GpPen;
 class GpPath;
+class GpBrush;
+using GpSolidFill = GpBrush;
 
 using ARGB = std::uint32_t;
 using REAL = float;
@@ -72,6 +74,12 @@ GpStatus GdipSetClipHrgn(GpGraphics* graphics, HRGN region, CombineMode mode);
 GpStatus GdipResetClip(GpGraphics* graphics);
 GpStatus GdipSetSmoothingMode(GpGraphics* graphics, SmoothingMode mode);
 GpStatus GdipSetCompositingQuality(GpGraphics* graphics, CompositingQuality quality);
+
+// Brushes: a solid fill of one colour.
+GpStatus GdipCreateSolidFill(ARGB colour, GpSolidFill** brush);
+GpStatus GdipDeleteBrush(GpBrush* brush);
+// Fills the whole pixels from (x, y) to (x + width, y + height), exclusive, within the clip.
+GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height);
 
 // Pens and paths.
 GpStatus GdipCreatePen1(ARGB colour, REAL width, GpUnit unit, GpPen** pen);

@@ -59,6 +59,16 @@ void FillInPieces(QPainter& painter, const QPainterPath& outline, const QBrush& 
     if (clipped) painter.setClipRegion(clip);
 }
 
+// What a fill with the brush leaves on a transparent pixel.
+quint32 ColourOnClear(const QBrush& brush) {
+    QImage pixel(1, 1, QImage::Format_ARGB32_Premultiplied);
+    pixel.fill(0);
+    QPainter painter(&pixel);
+    painter.fillRect(QRect(0, 0, 1, 1), brush);
+    painter.end();
+    return *reinterpret_cast<const quint32*>(pixel.constBits());
+}
+
 }  // namespace
 
 GpStatus GdipCreateFromHDC(HDC dc, GpGraphics** graphics) {
@@ -99,7 +109,7 @@ GpStatus GdipSetClipHrgn(GpGraphics* graphics, HRGN region, CombineMode mode) {
     QPainter& p = graphics->painter;
     // No clip means every pixel of the surface.
     const QRegion current = p.hasClipping() ? p.clipRegion() : QRegion(0, 0, p.device()->width(), p.device()->height());
-    const QRegion given(r->rect);
+    const QRegion& given = r->area;
     QRegion next;
     switch (mode) {
         case CombineModeReplace: next = given; break;
@@ -152,6 +162,60 @@ GpStatus GdipDeletePen(GpPen* pen) {
     if (pen == nullptr) return InvalidParameter;
     delete pen;
     --detail::Count().pens;
+    return Ok;
+}
+
+GpStatus GdipCreateSolidFill(ARGB colour, GpSolidFill** brush) {
+    if (brush == nullptr) return InvalidParameter;
+    *brush = nullptr;
+    auto* result = new (std::nothrow) GpBrush;
+    if (result == nullptr) return OutOfMemory;
+    result->brush = QBrush(QColor::fromRgba(colour));
+    result->onClear = ColourOnClear(result->brush);
+    ++detail::Count().brushes;
+    *brush = result;
+    return Ok;
+}
+
+GpStatus GdipDeleteBrush(GpBrush* brush) {
+    if (brush == nullptr) return InvalidParameter;
+    delete brush;
+    --detail::Count().brushes;
+    return Ok;
+}
+
+GpStatus GdipFillRectangleI(GpGraphics* graphics, GpBrush* brush, int x, int y, int width, int height) {
+    if (graphics == nullptr || brush == nullptr) return InvalidParameter;
+    if (width <= 0 || height <= 0) return Ok;
+    QPainter& painter = graphics->painter;
+    const qint64 right = std::min<qint64>(qint64{x} + width, painter.device()->width());
+    const qint64 bottom = std::min<qint64>(qint64{y} + height, painter.device()->height());
+    const QRect area(QPoint(std::max(x, 0), std::max(y, 0)), QPoint(int(right) - 1, int(bottom) - 1));
+    if (area.isEmpty()) return Ok;
+    detail::Surface& target = *graphics->target;
+    const QRegion reach = Reach(painter, area);
+    // Pixels nobody drew on are 0, and the fill leaves the brush's own colour on them: they are written
+    // directly instead of blended span by span.
+    const bool direct = !reach.intersects(target.Drawn()) && target.image.isDetached() &&
+                        painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+                        painter.opacity() == 1.0 && painter.transform().isIdentity();
+    target.Draw(reach);
+    if (direct) {
+        uchar* bits = target.image.bits();
+        const qsizetype stride = target.image.bytesPerLine();
+        for (const QRect& r : reach) {
+            for (int row = r.top(); row <= r.bottom(); ++row) {
+                auto* pixels = reinterpret_cast<quint32*>(bits + row * stride) + r.left();
+                std::fill_n(pixels, r.width(), brush->onClear);
+            }
+        }
+        return Ok;
+    }
+    // One span per row: a few rows at a time keep every batch on this thread.
+    for (int top = area.top(); top <= area.bottom(); top += kSpansPerBatch) {
+        painter.fillRect(QRect(area.left(), top, area.width(), std::min(kSpansPerBatch, area.bottom() + 1 - top)),
+                         brush->brush);
+    }
     return Ok;
 }
 

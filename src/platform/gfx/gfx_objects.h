@@ -34,6 +34,12 @@ public:
     QPen pen;
 };
 
+class GpBrush {
+public:
+    QBrush brush;
+    quint32 onClear = 0;  // the premultiplied pixel a fill leaves where the surface was 0
+};
+
 class GpPath {
 public:
     QPainterPath path;
@@ -46,13 +52,16 @@ namespace detail {
 struct Surface {
     QImage image;
     PixelBlock* block = nullptr;  // the memory the image was made on
+    // The caller was given the pixel address and may write past the image: a copy sharing the pixels would
+    // change with them. (A copy of an image being painted on is made deep by the image itself.)
+    bool bitsGiven = false;
 
     // Where the pixels may be non-zero; a drawing records the pixels it may have changed.
     QRegion Drawn() const { return DrawnRegion(image, block); }
     void Draw(const QRegion& region) { MarkDrawn(image, block, region); }
 };
 struct Region {
-    QRect rect;
+    QRegion area;
 };
 
 // Returns the surface or region behind a handle; null when the handle names none of that kind.
@@ -73,7 +82,8 @@ bool Started();
 struct Counters {
     std::atomic<int> startup{0}, imageWidth{0}, imageHeight{0}, disposeImage{0}, streamRelease{0}, globalFree{0},
         drawImage{0}, drawPath{0};
-    std::atomic<int> blocks{0}, streams{0}, images{0}, contexts{0}, gdiObjects{0}, graphics{0}, pens{0}, paths{0};
+    std::atomic<int> blocks{0}, streams{0}, images{0}, contexts{0}, gdiObjects{0}, graphics{0}, pens{0}, paths{0},
+        brushes{0};
 };
 Counters& Count();
 

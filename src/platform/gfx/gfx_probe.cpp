@@ -86,7 +86,7 @@ CallCounts Calls() {
 
 LiveCounts Live() {
     auto& c = detail::Count();
-    return {c.blocks, c.streams, c.images, c.contexts, c.gdiObjects, c.graphics, c.pens, c.paths};
+    return {c.blocks, c.streams, c.images, c.contexts, c.gdiObjects, c.graphics, c.pens, c.paths, c.brushes};
 }
 
 Picture DecodeStraight(const std::vector<std::uint8_t>& bytes) {

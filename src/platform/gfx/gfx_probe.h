@@ -34,6 +34,7 @@ struct LiveCounts {
     int graphics = 0;
     int pens = 0;
     int paths = 0;
+    int brushes = 0;
 };
 LiveCounts Live();
 

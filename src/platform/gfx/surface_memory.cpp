@@ -50,12 +50,14 @@ PixelBlock* TakeZeroedPixels(int bytesPerLine, int height) {
     if (block) {
         ClearDrawn(block);
     } else {
-        // Fresh zeroed memory: large blocks come straight from the system already zero.
-        auto* pixels = static_cast<uchar*>(std::calloc(bytes, 1));
+        // Fresh zeroed memory: large blocks come straight from the system already zero. An eighth more
+        // than asked lets a surface that grows a little at a time (a window being resized) keep its block.
+        const std::size_t capacity = bytes + bytes / 8;
+        auto* pixels = static_cast<uchar*>(std::calloc(capacity, 1));
         if (pixels == nullptr) return nullptr;
         block = new PixelBlock;
         block->pixels = pixels;
-        block->capacity = bytes;
+        block->capacity = capacity;
     }
     block->bytesPerLine = bytesPerLine;
     return block;

@@ -26,9 +26,11 @@ int UpdateLayeredWindow(wm::HWND window, HDC /*destination*/, const POINT* posit
         wm::SetWindowPos(window, 0, place.x(), place.y(), extent.width(), extent.height(),
                          wm::SWP_NOZORDER | wm::SWP_NOACTIVATE);
     }
-    // The whole surface is handed over shared, without a copy, with the part of it that was drawn on.
+    // The whole surface is handed over shared, without a copy, with the part of it that was drawn on, unless
+    // its pixels can still change under the window.
     const QRect part(from, extent);
-    QImage picture = part == image.rect() ? image : image.copy(part);
+    const bool shareable = part == image.rect() && !surface->bitsGiven;
+    QImage picture = shareable ? image : image.copy(part);
     detail::RecordLayered(window, picture);
     wm::SetLayeredImage(window, picture, surface->Drawn().intersected(part).translated(-from));
     return 1;

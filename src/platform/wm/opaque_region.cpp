@@ -13,22 +13,38 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
-void RowRuns(const std::uint32_t* row, int width, std::vector<Run>& runs) {
-    runs.clear();
-    int x = 0;
-    while (x < width) {
-        while (x < width && (row[x] >> 24) == 0) {
+// Appends the runs of non-transparent pixels of row[left, right) to runs, joining a run that touches the
+// last one.
+void AddRowRuns(const std::uint32_t* row, int left, int right, std::vector<Run>& runs) {
+    int x = left;
+    while (x < right) {
+        while (x < right && (row[x] >> 24) == 0) {
             ++x;
         }
-        if (x == width) {
+        if (x == right) {
             break;
         }
-        const int left = x;
-        while (x < width && (row[x] >> 24) != 0) {
+        const int start = x;
+        while (x < right && (row[x] >> 24) != 0) {
             ++x;
         }
-        runs.push_back({left, x});
+        if (!runs.empty() && runs.back().right == start) {
+            runs.back().right = x;
+        } else {
+            runs.push_back({start, x});
+        }
     }
+}
+
+bool SameSpans(const QImage& image, int y, const std::vector<Run>& spans) {
+    const uchar* line = image.constScanLine(y);
+    const uchar* above = image.constScanLine(y - 1);
+    for (const Run& span : spans) {
+        if (std::memcmp(line + span.left * 4, above + span.left * 4, std::size_t(span.right - span.left) * 4) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void AddBand(const std::vector<Run>& runs, int top, int height, std::vector<QRect>& rects) {
@@ -39,29 +55,51 @@ void AddBand(const std::vector<Run>& runs, int top, int height, std::vector<QRec
 
 }  // namespace
 
-QRegion OpaqueRegion(const QImage& image) {
+QRegion OpaqueRegion(const QImage& image) { return OpaqueRegion(image, QRegion(image.rect())); }
+
+QRegion OpaqueRegion(const QImage& image, const QRegion& within) {
     Q_ASSERT(image.depth() == 32);
-    const int width = image.width();
-    const int height = image.height();
+    const QRegion area = within.intersected(image.rect());
     std::vector<QRect> rects;
-    std::vector<Run> band;
+    std::vector<Run> band;  // the runs of the rows from bandTop on
     std::vector<Run> row;
+    std::vector<Run> spans;  // the parts of the area on the rows being read
     int bandTop = 0;
-    const std::size_t rowBytes = std::size_t(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        const uchar* line = image.constScanLine(y);
-        if (y > 0 && std::memcmp(line, image.constScanLine(y - 1), rowBytes) == 0) {
-            continue;  // the same pixels as the row above: the same runs
-        }
-        RowRuns(reinterpret_cast<const std::uint32_t*>(line), width, row);
-        if (y > 0 && row == band) {
-            continue;
-        }
+    int next = 0;  // the first row not read yet
+    auto endBand = [&](int y) {
         AddBand(band, bandTop, y - bandTop, rects);
-        band.swap(row);
         bandTop = y;
+    };
+    const QRect* rect = area.cbegin();
+    while (rect != area.cend()) {
+        // The area's rectangles come in bands of rows, left to right within each.
+        const int top = rect->top();
+        const int bottom = rect->bottom();
+        spans.clear();
+        for (; rect != area.cend() && rect->top() == top; ++rect) {
+            spans.push_back({rect->left(), rect->right() + 1});
+        }
+        if (top > next && !band.empty()) {  // rows outside the area have no runs
+            endBand(next);
+            band.clear();
+        }
+        for (int y = top; y <= bottom; ++y) {
+            if (y > top && SameSpans(image, y, spans)) {
+                continue;  // the same pixels as the row above: the same runs
+            }
+            row.clear();
+            const auto* line = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            for (const Run& span : spans) {
+                AddRowRuns(line, span.left, span.right, row);
+            }
+            if (row != band) {
+                endBand(y);
+                band.swap(row);
+            }
+        }
+        next = bottom + 1;
     }
-    AddBand(band, bandTop, height - bandTop, rects);
+    endBand(next);
     // Bands are y-x sorted, disjoint, each of one height, with no touching runs: what setRects expects.
     QRegion region;
     region.setRects(rects.data(), int(rects.size()));

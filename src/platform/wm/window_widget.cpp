@@ -32,15 +32,6 @@ bool SamePixels(const QImage& a, const QImage& b, const QRegion& within) {
     return true;
 }
 
-void CopyPixels(const QImage& from, QImage& to, const QRegion& within) {
-    for (const QRect& r : within) {
-        const std::size_t bytes = std::size_t(r.width()) * 4;
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            std::memcpy(to.scanLine(y) + r.left() * 4, from.constScanLine(y) + r.left() * 4, bytes);
-        }
-    }
-}
-
 }  // namespace
 
 WindowWidget::WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered)
@@ -151,19 +142,14 @@ void WindowWidget::SetPicture(const QImage& image, const QRegion& drawn) {
     const QImage source = premultiplied ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     // A conversion may turn 0 into something else (an opaque format's black, say).
     const QRegion sourceDrawn = premultiplied ? drawn.intersected(source.rect()) : QRegion(source.rect());
-    if (SameShape(source, picture_)) {
-        // Outside both drawn regions both pictures are 0: only the pixels within either can differ.
-        const QRegion differing = sourceDrawn.united(pictureDrawn_);
-        if (SamePixels(source, picture_, differing)) {
-            return;  // the mask and the picture stay as they are
-        }
-        // A copy of our own: the caller may free its surface as soon as this returns.
-        CopyPixels(source, picture_, differing);
-    } else {
-        picture_ = source.copy();
+    // Outside both drawn regions both pictures are 0: only the pixels within either can differ.
+    if (SameShape(source, picture_) && SamePixels(source, picture_, sourceDrawn.united(pictureDrawn_))) {
+        return;  // the mask and the picture stay as they are
     }
+    // Kept shared: a write through the caller's image detaches it from ours.
+    picture_ = source;
     pictureDrawn_ = sourceDrawn;
-    const QRegion opaque = OpaqueRegion(picture_);
+    const QRegion opaque = OpaqueRegion(picture_, pictureDrawn_);
     const QRegion mask = opaque.isEmpty() ? kNothing : opaque;
     if (mask != QWidget::mask()) {
         setMask(mask);

@@ -32,7 +32,7 @@ public:
     // Links the owned windows' native windows to this one's so that they stay above it.
     void LinkOwnedWindows();
 
-    // The picture's pixels outside drawn are 0 (fully transparent).
+    // The picture's pixels outside drawn are 0 (fully transparent). The widget keeps the image shared.
     void SetPicture(const QImage& image, const QRegion& drawn);
 
     void setVisible(bool visible) override;

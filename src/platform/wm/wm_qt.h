@@ -18,9 +18,11 @@ HWND HandleOf(const QWidget* widget);
 
 // The picture of a layered window: premultiplied ARGB (other formats are converted). The window takes
 // the picture's size and shows it translucent, masked to its non-transparent pixels. The window keeps
-// a copy of its own, so the caller may free its surface at once; handing over the same pixels again
-// costs one comparison. The caller may say where the picture can be non-zero (drawn): every pixel outside
-// it must be 0, and only the pixels within it (and within the previous picture's) are compared and copied.
+// the image implicitly shared: the caller may free or paint on its own image at once (a write through it
+// detaches), but must not hand over memory it goes on writing to directly. Handing over the same pixels
+// again costs one comparison. The caller may say where the picture can be non-zero (drawn): every pixel
+// outside it must be 0, and only the pixels within it (and within the previous picture's) are compared and
+// searched for the mask.
 void SetLayeredImage(HWND window, const QImage& image);
 void SetLayeredImage(HWND window, const QImage& image, const QRegion& drawn);
 

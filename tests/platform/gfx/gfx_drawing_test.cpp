@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <algorithm>
 #include <QImage>
+#include <QPainter>
 #include <cstring>
 
 #include "platform/gfx/gdiplus.h"
@@ -16,14 +17,15 @@ namespace {
 // A memory context with a zeroed w x h surface selected, and a graphics object on it.
 class Canvas {
 public:
-    Canvas(int w, int h) {
+    // Without askBits nobody holds the pixel address: every pixel not drawn on is known to be 0.
+    Canvas(int w, int h, bool askBits = true) {
         static std::uintptr_t token = 0;
         GdiplusStartupInput input;
         if (token == 0) GdiplusStartup(&token, &input, nullptr);
         dc = CreateCompatibleDC(0);
         BITMAPINFO info{};
         info.bmiHeader = {40, w, h, 1, 32, BI_RGB, static_cast<std::uint32_t>(w * h * 4), 0, 0, 0, 0};
-        surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, askBits ? &bits : nullptr, 0, 0);
         previous = SelectObject(dc, surface);
         GdipCreateFromHDC(dc, &graphics);
     }
@@ -98,8 +100,8 @@ TEST(Surface, MemoryOfADeletedSurfaceComesBackZeroed) {
     info.bmiHeader = {40, 40, 30, 1, 32, BI_RGB, 40 * 30 * 4, 0, 0, 0, 0};
     // The pixels are changed by a drawing (clipped, so only part of the surface is touched) or through
     // the bits; a surface of the same size made next starts with every pixel 0 all the same.
-    enum class Writer { Path, Bits };
-    for (Writer writer : {Writer::Path, Writer::Bits}) {
+    enum class Writer { Path, Bits, Fill };
+    for (Writer writer : {Writer::Path, Writer::Bits, Writer::Fill}) {
         for (int round = 0; round < 2; ++round) {
             HDC dc = CreateCompatibleDC(0);
             void* bits = nullptr;
@@ -110,6 +112,15 @@ TEST(Surface, MemoryOfADeletedSurfaceComesBackZeroed) {
             const HGDIOBJ previous = SelectObject(dc, surface);
             if (writer == Writer::Bits) {
                 std::memset(bits, 0xFF, 40 * 30 * 4);
+            } else if (writer == Writer::Fill) {
+                GpGraphics* graphics = nullptr;
+                GdipCreateFromHDC(dc, &graphics);
+                GpSolidFill* brush = nullptr;
+                GdipCreateSolidFill(0x80102030, &brush);
+                GdipFillRectangleI(graphics, brush, 3, 2, 30, 1);
+                GdipFillRectangleI(graphics, brush, 38, 0, 1, 30);
+                GdipDeleteBrush(brush);
+                GdipDeleteGraphics(graphics);
             } else {
                 GpGraphics* graphics = nullptr;
                 GdipCreateFromHDC(dc, &graphics);
@@ -129,6 +140,26 @@ TEST(Surface, MemoryOfADeletedSurfaceComesBackZeroed) {
             DeleteObject(surface);
             DeleteDC(dc);
         }
+    }
+}
+
+TEST(Surface, AGrowingSurfaceKeepsItsMemoryAndStartsZeroed) {
+    // A window resized a few pixels at a time: each surface is a little larger than the one before it.
+    void* first = nullptr;
+    for (int step = 0; step < 4; ++step) {
+        const int w = 40 + step, h = 30 + step / 2;
+        HDC dc = CreateCompatibleDC(0);
+        BITMAPINFO info{};
+        info.bmiHeader = {40, w, h, 1, 32, BI_RGB, static_cast<std::uint32_t>(w * h * 4), 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HBITMAP surface = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, 0, 0);
+        ASSERT_NE(surface, 0u);
+        if (step == 0) first = bits;
+        EXPECT_EQ(bits, first) << step;
+        for (std::uint32_t pixel : probe::SurfacePixels(surface).pixels) ASSERT_EQ(pixel, 0u) << step;
+        std::memset(bits, 0xFF, std::size_t(w) * h * 4);
+        DeleteObject(surface);
+        DeleteDC(dc);
     }
 }
 
@@ -223,4 +254,114 @@ TEST(DrawImage, SourceRectangleLandsOnTheDestinationPixels) {
                                     nullptr),
               Ok);
     GdipDisposeImage(image);
+}
+
+TEST(Fill, LeavesWhatTheEngineBlendsWithinTheClip) {
+    // The fill over pixels nobody drew on, over an earlier fill, and clipped; onto a surface whose pixel
+    // address was handed out or not. The engine's own fills of the same rectangles are the reference.
+    constexpr int kW = 12, kH = 130;  // taller than one batch of rows
+    struct Case {
+        ARGB colour;
+        bool under;    // an earlier fill in another colour overlaps
+        bool clipped;  // an exclusive-or clip with a region in the middle
+        QRect area;    // may reach past the surface
+    } cases[] = {
+        {0x32000000, false, false, QRect(1, 0, 1, kH)},
+        {0x80FF4020, false, false, QRect(2, 3, 7, 100)},
+        {0xFF112233, false, false, QRect(0, 0, kW, kH)},
+        {0x01FFFFFF, false, false, QRect(-4, -4, 8, 8)},
+        {0x00FFFFFF, false, false, QRect(3, 3, 3, 3)},
+        {0x80FF4020, true, false, QRect(2, 3, 7, 100)},
+        {0x32000000, true, true, QRect(0, 5, kW, 120)},
+        {0x80FF4020, false, true, QRect(5, -10, 100000, 200)},
+    };
+    const QRect underArea(4, 20, 6, 60);
+    const QRect middle(3, 30, 5, 40);
+    const int brushesBefore = probe::Live().brushes;
+    for (bool askBits : {false, true}) {
+        for (const Case& c : cases) {
+            Canvas canvas(kW, kH, askBits);
+            GpSolidFill* brush = nullptr;
+            GdipCreateSolidFill(c.colour, &brush);
+            GpSolidFill* underBrush = nullptr;
+            GdipCreateSolidFill(0x9020A0F0, &underBrush);
+            QImage expected(kW, kH, QImage::Format_ARGB32_Premultiplied);
+            expected.fill(0);
+            QPainter painter(&expected);
+            if (c.under) {
+                GdipFillRectangleI(canvas.graphics, underBrush, underArea.x(), underArea.y(), underArea.width(),
+                                   underArea.height());
+                painter.fillRect(underArea, QColor::fromRgba(0x9020A0F0));
+            }
+            HRGN region = CreateRectRgn(middle.left(), middle.top(), middle.right() + 1, middle.bottom() + 1);
+            if (c.clipped) {
+                GdipSetClipHrgn(canvas.graphics, region, CombineModeXor);
+                painter.setClipRegion(QRegion(0, 0, kW, kH).xored(middle));
+            }
+            GdipFillRectangleI(canvas.graphics, brush, c.area.x(), c.area.y(), c.area.width(), c.area.height());
+            painter.fillRect(c.area, QColor::fromRgba(c.colour));
+            painter.end();
+            GdipResetClip(canvas.graphics);
+            DeleteObject(region);
+            GdipDeleteBrush(brush);
+            GdipDeleteBrush(underBrush);
+            const probe::Picture p = canvas.Pixels();
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(p.At(x, y), reinterpret_cast<const std::uint32_t*>(expected.constScanLine(y))[x])
+                        << std::hex << c.colour << std::dec << " at " << x << "," << y << (askBits ? " bits" : "");
+        }
+    }
+    Canvas canvas(4, 4);
+    GpSolidFill* brush = nullptr;
+    EXPECT_EQ(GdipCreateSolidFill(0xFF000000, nullptr), InvalidParameter);
+    GdipCreateSolidFill(0xFF000000, &brush);
+    EXPECT_EQ(GdipFillRectangleI(nullptr, brush, 0, 0, 1, 1), InvalidParameter);
+    EXPECT_EQ(GdipFillRectangleI(canvas.graphics, nullptr, 0, 0, 1, 1), InvalidParameter);
+    EXPECT_EQ(GdipFillRectangleI(canvas.graphics, brush, 0, 0, 0, 5), Ok);
+    GdipDeleteBrush(brush);
+    for (std::uint32_t pixel : canvas.Pixels().pixels) ASSERT_EQ(pixel, 0u);
+    EXPECT_EQ(probe::Live().brushes, brushesBefore);
+}
+
+TEST(Region, CombinedRegionsClipByTheirArea) {
+    const QRect a(0, 0, 6, 6), b(3, 3, 6, 6);
+    struct Case {
+        int mode;
+        int kind;
+        bool (*inside)(bool inA, bool inB);
+    } cases[] = {
+        {RGN_AND, SIMPLEREGION, [](bool x, bool y) { return x && y; }},
+        {RGN_OR, COMPLEXREGION, [](bool x, bool y) { return x || y; }},
+        {RGN_XOR, COMPLEXREGION, [](bool x, bool y) { return x != y; }},
+        {RGN_DIFF, COMPLEXREGION, [](bool x, bool y) { return x && !y; }},
+        {RGN_COPY, SIMPLEREGION, [](bool x, bool) { return x; }},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(10, 10);
+        HRGN first = CreateRectRgn(a.left(), a.top(), a.right() + 1, a.bottom() + 1);
+        HRGN second = CreateRectRgn(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
+        HRGN result = CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(CombineRgn(result, first, second, c.mode), c.kind) << c.mode;
+        GdipSetClipHrgn(canvas.graphics, result, CombineModeReplace);
+        GpSolidFill* brush = nullptr;
+        GdipCreateSolidFill(0xFF000000, &brush);
+        GdipFillRectangleI(canvas.graphics, brush, 0, 0, 10, 10);
+        GdipDeleteBrush(brush);
+        const probe::Picture p = canvas.Pixels();
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(p.Alpha(x, y), c.inside(a.contains(x, y), b.contains(x, y)) ? 255 : 0)
+                    << c.mode << " at " << x << "," << y;
+        // The result may be one of the operands.
+        EXPECT_EQ(CombineRgn(first, first, second, c.mode), c.kind) << c.mode;
+        for (HRGN r : {first, second, result}) DeleteObject(r);
+    }
+    HRGN left = CreateRectRgn(0, 0, 2, 2);
+    HRGN right = CreateRectRgn(5, 5, 7, 7);
+    EXPECT_EQ(CombineRgn(left, left, right, RGN_AND), NULLREGION);
+    EXPECT_EQ(CombineRgn(left, left, 0, RGN_OR), RGN_ERROR);
+    EXPECT_EQ(CombineRgn(left, right, right, 99), RGN_ERROR);
+    DeleteObject(left);
+    DeleteObject(right);
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QWidget>
+#include <algorithm>
+#include <cstdint>
 
 #include "gfx_test_support.h"
 #include "platform/gfx/gdiplus.h"
@@ -82,4 +84,63 @@ TEST(LayeredUpdate, WindowTakesTheSurfaceAndItsSize) {
     wm::DestroyWindow(window);
     gfxtest::ProcessEvents();
     EXPECT_EQ(GetDC(window), 0u);
+}
+
+TEST(LayeredUpdate, TheWindowKeepsThePictureItWasGivenWhileTheSurfaceChanges) {
+    GdiplusStartupInput input;
+    std::uintptr_t token = 0;
+    GdiplusStartup(&token, &input, nullptr);
+    // Whoever can still write to the surface after the update: the holder of its pixel address, a graphics
+    // object that stays on it, or one made on it afterwards.
+    enum class Writer { Bits, GraphicsKept, GraphicsAfter };
+    for (Writer writer : {Writer::Bits, Writer::GraphicsKept, Writer::GraphicsAfter}) {
+        const wm::HWND window = CreateLayered(30, 40, 20, 10);
+        const HDC dc = CreateCompatibleDC(0);
+        BITMAPINFO info{};
+        info.bmiHeader = {40, 20, 10, 1, 32, BI_RGB, 20 * 10 * 4, 0, 0, 0, 0};
+        void* bits = nullptr;
+        const HBITMAP surface =
+            CreateDIBSection(dc, &info, DIB_RGB_COLORS, writer == Writer::Bits ? &bits : nullptr, 0, 0);
+        const HGDIOBJ previous = SelectObject(dc, surface);
+        GpGraphics* graphics = nullptr;
+        GdipCreateFromHDC(dc, &graphics);
+        GpSolidFill* brush = nullptr;
+        GdipCreateSolidFill(0x80000000u, &brush);
+        GdipFillRectangleI(graphics, brush, 0, 0, 20, 1);
+        if (writer != Writer::GraphicsKept) {
+            GdipDeleteGraphics(graphics);
+            graphics = nullptr;
+        }
+
+        const SIZE size{20, 10};
+        const POINT origin{0, 0};
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        ASSERT_EQ(UpdateLayeredWindow(window, 0, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA), 1);
+        switch (writer) {
+            case Writer::Bits: std::fill_n(static_cast<std::uint32_t*>(bits) + 20 * 5, 20, 0xFF000000u); break;
+            case Writer::GraphicsKept: GdipFillRectangleI(graphics, brush, 0, 5, 20, 1); break;
+            case Writer::GraphicsAfter:
+                GdipCreateFromHDC(dc, &graphics);
+                GdipFillRectangleI(graphics, brush, 0, 5, 20, 1);
+                break;
+        }
+        QWidget* widget = wm::WidgetOf(window);
+        QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_EQ(qAlpha(shown.pixel(3, 0)), 128) << int(writer);
+        EXPECT_EQ(qAlpha(shown.pixel(3, 5)), 0) << int(writer);
+        EXPECT_FALSE(widget->mask().contains(QPoint(3, 5))) << int(writer);
+        // The next update shows the change.
+        if (graphics) GdipDeleteGraphics(graphics);
+        ASSERT_EQ(UpdateLayeredWindow(window, 0, nullptr, &size, dc, &origin, 0, &blend, ULW_ALPHA), 1);
+        shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        EXPECT_GT(qAlpha(shown.pixel(3, 5)), 0) << int(writer);
+        EXPECT_TRUE(widget->mask().contains(QPoint(3, 5))) << int(writer);
+
+        GdipDeleteBrush(brush);
+        SelectObject(dc, previous);
+        DeleteObject(surface);
+        DeleteDC(dc);
+        wm::DestroyWindow(window);
+        gfxtest::ProcessEvents();
+    }
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+
 #include "platform/wm/opaque_region.h"
 #include "platform/wm/wm.h"
 #include "platform/wm/wm_qt.h"
@@ -185,6 +188,74 @@ TEST_F(WmOwnedLayered, APictureWithItsDrawnRegionReplacesThePreviousOneWhole) {
                 ASSERT_EQ(qAlpha(shown.pixel(x, y)), qAlpha(step.picture.pixel(x, y))) << x << "," << y;
     }
     DestroyWindow(owner);
+}
+
+TEST_F(WmOwnedLayered, ThePictureStaysAsHandedOverWhateverTheCallerDoesWithItsImage) {
+    const HWND owner = Create(0, WS_POPUP | WS_VISIBLE, 100, 100, 100, 60);
+    const HWND shadow = Create(kShadowExStyle, kShadowStyle, 0, 0, 0, 0, owner);
+    QWidget* widget = WidgetOf(shadow);
+    const QRegion band = QRegion(0, 0, 104, 64) - QRegion(2, 2, 100, 60);
+    QImage picture = Band(104, 64, 2, 100);
+    SetLayeredImage(shadow, picture, band);
+    // The caller paints on its image, sets a pixel, and hands the same image over again.
+    QPainter(&picture).fillRect(QRect(40, 20, 10, 10), Qt::black);
+    picture.setPixel(1, 30, qRgba(0, 0, 0, 255));
+    QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(qAlpha(shown.pixel(45, 25)), 0);
+    EXPECT_EQ(qAlpha(shown.pixel(1, 30)), 100);
+    EXPECT_TRUE(SameArea(widget->mask(), band));
+    SetLayeredImage(shadow, picture);
+    shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_EQ(qAlpha(shown.pixel(45, 25)), 255);
+    EXPECT_EQ(qAlpha(shown.pixel(1, 30)), 255);
+    EXPECT_TRUE(SameArea(widget->mask(), band + QRegion(40, 20, 10, 10)));
+    DestroyWindow(owner);
+}
+
+TEST(WmOpaqueRegion, OnlyTheGivenAreaIsRead) {
+    struct Case {
+        const char* name;
+        // Within the area '#' is visible and '.' fully transparent; outside it ' ' is 0 and 'x' is a visible
+        // pixel the caller says is not there.
+        std::vector<const char*> rows;
+    };
+    const std::vector<Case> cases = {
+        {"band", {"######", "##..##", "##  ##", "##  ##", "##..##", "######"}},
+        {"rows apart", {"#..#", "    ", "    ", ".##."}},
+        {"same runs in another part", {"##  ", "##. ", "##  "}},
+        {"transparent rows", {"  ..  ", "  ..  ", "  #.  ", "  ..  "}},
+        {"nothing visible", {"....", "    "}},
+        {"no area", {"    ", "    "}},
+        {"unread pixels", {"x.#.x", "x   x", "xxxxx"}},
+    };
+    for (const Case& c : cases) {
+        const int height = int(c.rows.size());
+        const int width = int(std::strlen(c.rows[0]));
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        QRegion area;
+        QRegion expected;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const char at = c.rows[y][x];
+                image.setPixel(x, y, at == '#' || at == 'x' ? qRgba(0, 0, 0, 7) : 0);
+                if (at == '#' || at == '.') {
+                    area += QRect(x, y, 1, 1);
+                }
+                if (at == '#') {
+                    expected += QRect(x, y, 1, 1);
+                }
+            }
+        }
+        const QRegion found = OpaqueRegion(image, area);
+        EXPECT_TRUE(SameArea(found, expected)) << c.name;
+        // An area reaching past the picture reads the same pixels.
+        const QRegion past = area + QRect(-3, -3, width + 6, 3) + QRect(width, 0, 5, height + 2);
+        EXPECT_TRUE(SameArea(OpaqueRegion(image, past), expected)) << c.name;
+        if (std::string(c.name) != "unread pixels") {
+            // Where the area covers every pixel that is not 0, the bands are those of reading the whole picture.
+            EXPECT_EQ(found.rectCount(), OpaqueRegion(image).rectCount()) << c.name;
+        }
+    }
 }
 
 TEST(WmOpaqueRegion, RunsPerRowAndEdgeCases) {
