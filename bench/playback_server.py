@@ -14,24 +14,40 @@ SIZE, FRAMES, DELAY_CS = 160, 20, 10
 WINDOW = (50, 50)  # where the main window places itself on the screen
 
 
-def literal_lzw(indices):
-    """GIF LZW with 8-bit literals only: 9-bit codes and a clear code before the table would widen them."""
+def lzw(indices):
+    """GIF's LZW for 8-bit pixels: variable-length codes packed little-endian, a clear code when full."""
     clear, end = 256, 257
-    out, bits, nbits = bytearray(), 0, 0
+    out, bits, nbits, size = bytearray(), 0, 0, 9
 
     def emit(code):
         nonlocal bits, nbits
         bits |= code << nbits
-        nbits += 9
+        nbits += size
         while nbits >= 8:
             out.append(bits & 0xFF)
             bits >>= 8
             nbits -= 8
 
-    for start in range(0, len(indices), 250):
-        emit(clear)
-        for value in indices[start:start + 250]:
-            emit(value)
+    emit(clear)
+    table, next_code = {}, 258
+    run = indices[0]
+    for value in indices[1:]:
+        key = run << 8 | value
+        code = table.get(key)
+        if code is not None:
+            run = code
+            continue
+        emit(run)
+        if next_code < 4096:
+            table[key] = next_code
+            next_code += 1
+            if next_code > 1 << size and size < 12:
+                size += 1
+        else:
+            emit(clear)
+            table, next_code, size = {}, 258, 9
+        run = value
+    emit(run)
     emit(end)
     if nbits:
         out.append(bits & 0xFF)
@@ -61,7 +77,7 @@ def animated_gif(seed):
                     pixels[row + x] = (x + y + f * 12 + seed * 9) // 2 % 255
         out += b"\x21\xF9\x04\x00" + DELAY_CS.to_bytes(2, "little") + b"\x00\x00"
         out += b"\x2C\x00\x00\x00\x00" + SIZE.to_bytes(2, "little") * 2 + b"\x00\x08"
-        data = literal_lzw(pixels)
+        data = lzw(pixels)
         for i in range(0, len(data), 255):
             out.append(len(data[i:i + 255]))
             out += data[i:i + 255]
