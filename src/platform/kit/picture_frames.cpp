@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -104,6 +106,8 @@ void PictureFrames::ReadNext() {
         reader_.reset();
         source_.reset();
         last_ = QImage();
+        // Decoding left free memory behind in the heap; hand its pages back.
+        malloc_trim(0);
         return;
     }
     Keep(next, reader_->nextImageDelay());
@@ -124,7 +128,8 @@ void PictureFrames::Keep(const QImage& image, int delayMs) {
     const QRect& r = frame.rect;
     const auto area = static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(std::max(0, r.height()));
     std::unordered_map<QRgb, std::uint8_t> index;
-    frame.pixels.reserve(area);
+    std::vector<std::uint8_t> plain;
+    plain.reserve(area);
     for (int y = r.top(); y <= r.bottom() && index.size() <= 256; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
         for (int x = r.left(); x <= r.right(); ++x) {
@@ -133,21 +138,25 @@ void PictureFrames::Keep(const QImage& image, int delayMs) {
                 if (index.size() > 256) break;
                 frame.colours.push_back(row[x]);
             }
-            frame.pixels.push_back(at->second);
+            plain.push_back(at->second);
         }
     }
     if (index.size() > 256) {
         // Too many colours for indexes: the rectangle's pixels as they are.
         frame.colours.clear();
-        frame.pixels.resize(area * 4);
-        auto* out = frame.pixels.data();
+        plain.resize(area * 4);
+        auto* out = plain.data();
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const auto bytes = static_cast<std::size_t>(r.width()) * 4;
             std::memcpy(out, shown.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4, bytes);
             out += bytes;
         }
     }
-    frame.pixels.shrink_to_fit();
+    const auto size = static_cast<qsizetype>(plain.size());
+    QByteArray packed = qCompress(plain.data(), size);
+    frame.packed = packed.size() < size - size / 8;
+    frame.pixels = frame.packed ? packed : QByteArray(reinterpret_cast<const char*>(plain.data()), size);
+    frame.pixels.squeeze();
     frames_.push_back(std::move(frame));
     last_ = shown;
 }
@@ -155,7 +164,10 @@ void PictureFrames::Keep(const QImage& image, int delayMs) {
 void PictureFrames::PaintFrame(int number, QImage& canvas) const {
     const Frame& frame = frames_[static_cast<std::size_t>(number)];
     const QRect& r = frame.rect;
-    const std::uint8_t* in = frame.pixels.data();
+    const QByteArray pixels = frame.packed ? qUncompress(frame.pixels) : frame.pixels;
+    const qsizetype need = qsizetype(r.width()) * std::max(0, r.height()) * (frame.colours.empty() ? 4 : 1);
+    if (pixels.size() < need) return;
+    const auto* in = reinterpret_cast<const std::uint8_t*>(pixels.constData());
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(y)) + r.left();
         if (frame.colours.empty()) {

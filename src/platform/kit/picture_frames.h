@@ -2,8 +2,8 @@
 // A picture decoded once and shared by every box that shows the same bytes. A still picture keeps its
 // decoded image. An animation keeps each frame, decoded on first showing, as the rectangle in which it
 // differs from the frame before, with 8-bit indexes into that rectangle's own colours where it has no
-// more than 256 of them; a box plays it into a 32-bit canvas of its own. Animations too large to keep
-// are marked for decoding as they play.
+// more than 256 of them, deflated where that saves memory; a box plays it into a 32-bit canvas of its
+// own. Animations too large to keep are marked for decoding as they play.
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
@@ -48,7 +48,8 @@ private:
     struct Frame {
         QRect rect;                       // where it differs from the frame before
         std::vector<QRgb> colours;        // the rectangle's colours, when indexed
-        std::vector<std::uint8_t> pixels; // indexes, or 4-byte pixels when colours is empty
+        QByteArray pixels;                // indexes, or 4-byte pixels when colours is empty
+        bool packed = false;              // pixels are deflated
         int delayMs = 0;
         QImage::Format format = QImage::Format_ARGB32_Premultiplied;
     };
