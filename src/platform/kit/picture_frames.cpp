@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -38,6 +39,11 @@ QRect ChangedRect(const QImage& before, const QImage& after) {
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+constexpr std::size_t kRecentStills = 4;
+constexpr qsizetype kRecentStillBytes = 256 << 10;
+
+int decodings = 0;
+
 struct CacheKey {
     std::size_t hash;
     bool animate;
@@ -62,11 +68,21 @@ std::shared_ptr<PictureFrames> PictureFrames::Of(const ByteBuffer& bytes, bool a
     std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
     auto made = std::make_shared<PictureFrames>(bytes, animate);
     cache.emplace(key, made);
+    // Small still pictures stay decoded a while after their last box lets go: every page display
+    // shows the placeholder again.
+    static std::deque<std::shared_ptr<PictureFrames>> recentStills;
+    if (!made->Animated() && made->Still().sizeInBytes() <= kRecentStillBytes) {
+        recentStills.push_front(made);
+        if (recentStills.size() > kRecentStills) recentStills.pop_back();
+    }
     return made;
 }
 
+int PictureFrames::Decodings() { return decodings; }
+
 PictureFrames::PictureFrames(const ByteBuffer& bytes, bool animate) : bytes_(bytes) {
     if (bytes_.empty()) return;
+    ++decodings;
     // The reader reads the kept bytes in place; they never change while this picture lives.
     source_ = std::make_unique<QBuffer>();
     source_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()),

@@ -23,6 +23,8 @@ public:
     static std::shared_ptr<PictureFrames> Of(const ByteBuffer& bytes, bool animate);
 
     explicit PictureFrames(const ByteBuffer& bytes, bool animate);
+    // How many pictures have been decoded so far.
+    static int Decodings();
     PictureFrames(const PictureFrames&) = delete;
     PictureFrames& operator=(const PictureFrames&) = delete;
 

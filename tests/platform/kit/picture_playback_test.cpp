@@ -185,4 +185,24 @@ TEST_F(PicturePlaybackTest, EqualBytesShareOneDecodedPicture) {
     EXPECT_EQ(grid->FrameNumber(), 0);
 }
 
+TEST_F(PicturePlaybackTest, APageDisplayDecodesThePlaceholderOnlyOnce) {
+    QImage placeholderImage(175, 126, QImage::Format_ARGB32);
+    placeholderImage.fill(QColor(200, 200, 200, 120));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    placeholderImage.save(&buffer, "PNG");
+    const ByteBuffer placeholder(png.begin(), png.end());
+
+    std::vector<kit::PictureBox*> grid;
+    for (int n = 0; n < 12; ++n) grid.push_back(Make(30 + n, {180, 180}, kit::kPictureShrinkToFit, true));
+    for (int page = 1; page <= 3; ++page) {
+        const int before = kit::PictureFrames::Decodings();
+        for (kit::PictureBox* box : grid) box->SetPicture(placeholder);
+        EXPECT_EQ(kit::PictureFrames::Decodings() - before, page == 1 ? 1 : 0) << "page " << page;
+        for (int n = 0; n < 12; ++n) grid[static_cast<std::size_t>(n)]->SetPicture(Layered(20 + n, 10));
+        EXPECT_EQ(grid[0]->PictureSize(), QSize(20, 10));
+    }
+}
+
 }  // namespace
