@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Playback cost: the program showing twelve animated GIFs in its grid and a thirteenth in its preview for
 20 s, against Debian's chromium showing the same thirteen GIFs in boxes placed alike, under the same X server.
-Rounds alternate program, chromium, program, chromium ...; each round measures CPU time (utime + stime of
-the whole process tree, exited children included) over the playing interval and peak PSS (smaps_rollup
-summed over the tree, sampled). Prints both median ratios and ends with the two row lines."""
+Rounds alternate program, chromium, program, chromium ...; each round waits until all thirteen boxes are seen
+animating (two screenshots some frames apart differ inside each box), then measures CPU time (utime + stime
+of the whole process tree, exited children included) over 20 s and peak PSS (smaps_rollup summed over the
+tree, sampled). Prints both median ratios and ends with the two row lines.
+It runs in a network namespace of its own when it can, so the fixed ports 19730 and 19731 are its own.
+PSS divides library pages among the processes that map them: other Qt programs running lower the program's
+figure, so the note line counts them."""
 import argparse
 import os
 import shutil
@@ -87,17 +91,31 @@ def tree_cpu_seconds(before, after):
 
 
 def tree_pss_kib(root):
-    total = 0
+    """PSS of the tree, and the part of it that is anonymous memory (what no library file shares)."""
+    total = anon = 0
     for pid, _ in tree(root):
         try:
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
                     if line.startswith("Pss:"):
                         total += int(line.split()[1])
-                        break
+                    elif line.startswith("Pss_Anon:"):
+                        anon += int(line.split()[1])
         except OSError:
             pass
-    return total
+    return total, anon
+
+
+def other_qt_processes():
+    count = 0
+    for name in os.listdir("/proc"):
+        if name.isdigit() and int(name) != os.getpid():
+            try:
+                with open(f"/proc/{name}/maps") as f:
+                    count += "libQt6Core" in f.read()
+            except OSError:
+                pass
+    return count
 
 
 # --- the screen ------------------------------------------------------------------------------------
@@ -145,15 +163,16 @@ def measure(proc, origin, seconds):
     wait_all_animating(origin, proc)
     before = tree(proc.pid)
     start = time.time()
-    peak = 0
+    peak = peak_anon = 0
     while time.time() - start < seconds:
-        peak = max(peak, tree_pss_kib(proc.pid))
+        pss, anon = tree_pss_kib(proc.pid)
+        peak, peak_anon = max(peak, pss), max(peak_anon, anon)
         time.sleep(0.5)
     cpu = tree_cpu_seconds(before, tree(proc.pid))
     still = len(boxes_changing(origin))
     if still != 13:
         raise RuntimeError(f"only {still} of 13 boxes still animating at the end")
-    return cpu, peak
+    return cpu, peak, peak_anon
 
 
 def stop(proc):
@@ -229,7 +248,8 @@ def main():
     if not os.environ.get("DISPLAY"):
         sys.exit("playback bench: needs a display (scripts/bench gives it an Xvfb)")
     ensure_tools()
-    if os.environ.get("PLAYBACK_BENCH_ISOLATED") != "1" and shutil.which("unshare"):
+    isolated = os.environ.get("PLAYBACK_BENCH_ISOLATED") == "1"
+    if not isolated and subprocess.run(["unshare", "--net", "true"], capture_output=True).returncode == 0:
         # A network of its own: the fixed ports 19730 and 19731 may be taken by another run of a server.
         env = dict(os.environ, PLAYBACK_BENCH_ISOLATED="1")
         command = "ip link set lo up 2>/dev/null; exec \"$0\" \"$@\""
@@ -238,9 +258,9 @@ def main():
         while not port_free(port):
             log(f"port {port} is in use; waiting")
             time.sleep(5)
-    others = subprocess.run(["pgrep", "-x", "velmora"], capture_output=True, text=True).stdout.split()
+    others = other_qt_processes()
     if others:
-        log(f"note: {len(others)} other velmora process(es) running; PSS shares library pages with them")
+        log(f"note: {others} other Qt process(es) running; the program's PSS shares library pages with them")
 
     server = subprocess.Popen([sys.executable, os.path.join(HERE, "playback_server.py")],
                               stdout=subprocess.PIPE, text=True)
@@ -249,9 +269,11 @@ def main():
         program, chromium = [], []
         for n in range(args.rounds):
             program.append(run_program(args.program, args.seconds))
-            log(f"round {n + 1} program:  cpu {program[-1][0]:.2f} s  peak pss {program[-1][1] / 1024:.1f} MiB")
+            log(f"round {n + 1} program:  cpu {program[-1][0]:.2f} s  peak pss {program[-1][1] / 1024:.1f} MiB"
+                f"  (anonymous {program[-1][2] / 1024:.1f} MiB)")
             chromium.append(run_chromium(19731, args.seconds))
-            log(f"round {n + 1} chromium: cpu {chromium[-1][0]:.2f} s  peak pss {chromium[-1][1] / 1024:.1f} MiB")
+            log(f"round {n + 1} chromium: cpu {chromium[-1][0]:.2f} s  peak pss {chromium[-1][1] / 1024:.1f} MiB"
+                f"  (anonymous {chromium[-1][2] / 1024:.1f} MiB)")
     finally:
         stop(server)
 
@@ -260,7 +282,8 @@ def main():
         ours = statistics.median(r[index] for r in program)
         peer = statistics.median(r[index] for r in chromium)
         ratio = ours / peer
-        log(f"{name}: program {ours:.2f}, chromium {peer:.2f}, ratio {ratio:.3f}")
+        unit = "s" if index == 0 else "KiB"
+        log(f"{name}: program {ours:.2f} {unit}, chromium {peer:.2f} {unit}, ratio {ratio:.3f}")
         rows.append(f"row {name} {ratio:.2f} ≤{goal:g} {'met' if ratio <= goal else 'short'}")
     for row in rows:
         log(row)

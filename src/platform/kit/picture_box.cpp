@@ -47,7 +47,9 @@ const ByteBuffer& PictureBox::Picture() const {
 void PictureBox::SetPicture(const ByteBuffer& bytes) {
     Stop();
     // The same bytes again, or bytes another box shows, are not decoded again.
-    if (!picture_ || picture_->Bytes() != bytes) picture_ = bytes.empty() ? nullptr : PictureFrames::Of(bytes, animate_);
+    if (!picture_ || picture_->Bytes() != bytes) {
+        picture_ = bytes.empty() ? nullptr : PictureFrames::Of(bytes, animate_);
+    }
     Play();
     update();
 }
@@ -88,6 +90,7 @@ void PictureBox::Play() {
         return;
     }
     canvas_ = QImage(picture_->Still().size(), QImage::Format_ARGB32_Premultiplied);
+    if (canvas_.isNull()) return;
     picture_->PaintFrame(0, canvas_);
     ShowCanvasAs(picture_->FormatOf(0));
     timer_.start(picture_->DelayMs(0));
