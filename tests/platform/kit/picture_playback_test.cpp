@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,37 @@ TEST_F(PicturePlaybackTest, EveryFrameIsDrawnExactlyAsTheMovieFrameDrawnPlainly)
             QPainter(&shown).fillRect(again, kBehind);
             box->render(&shown, again.topLeft(), QRegion(again), {});
         }
+    }
+}
+
+TEST_F(PicturePlaybackTest, ABrokenAnimationPlaysTheFramesThatDecode) {
+    const ByteBuffer whole = Layered(40, 30);
+    const struct {
+        const char* what;
+        ByteBuffer gif;
+    } cases[] = {
+        {"cut in its last frames", ByteBuffer(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 3 / 4))},
+        {"cut after its first frame", ByteBuffer(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3))},
+        {"garbage in its middle", [&] {
+             ByteBuffer bad = whole;
+             for (std::size_t i = bad.size() / 2; i < bad.size() / 2 + 40; ++i) bad[i] = 0xFF;
+             return bad;
+         }()},
+    };
+    int id = 40;
+    for (const auto& c : cases) {
+        kit::PictureBox* box = Make(id++, {180, 180}, kit::kPictureShrinkToFit, true);
+        box->SetPicture(c.gif);
+        EXPECT_EQ(box->Picture(), c.gif) << c.what;
+        EXPECT_EQ(box->PictureSize(), QSize(40, 30)) << c.what;
+        int highest = 0;
+        for (int step = 0; step < 20; ++step) {
+            box->ShowNextFrame();
+            highest = std::max(highest, box->FrameNumber());
+        }
+        EXPECT_LT(highest, 6) << c.what;
+        QImage shown(180, 180, QImage::Format_ARGB32_Premultiplied);
+        box->render(&shown);
     }
 }
 
