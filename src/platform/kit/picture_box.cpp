@@ -1,7 +1,7 @@
 #include "platform/kit/picture_box.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -32,78 +32,137 @@ PictureBox::PictureBox(const ControlSpec& entry, QWidget* parent)
       onPress_(entry.onPress) {
     setAttribute(Qt::WA_Hover);
     if (onPress_ != nullptr) setCursor(Qt::PointingHandCursor);
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { ShowNextFrame(); });
     SetPicture(entry.picture);
 }
 
-PictureBox::~PictureBox() { StopMovie(); }
+PictureBox::~PictureBox() { Stop(); }
+
+const ByteBuffer& PictureBox::Picture() const {
+    static const ByteBuffer none;
+    return picture_ ? picture_->Bytes() : none;
+}
 
 void PictureBox::SetPicture(const ByteBuffer& bytes) {
-    bytes_ = bytes;
-    Decode();
+    Stop();
+    // The same bytes again, or bytes another box shows, are not decoded again.
+    if (!picture_ || picture_->Bytes() != bytes) {
+        picture_ = bytes.empty() ? nullptr : PictureFrames::Of(bytes, animate_);
+    }
+    Play();
     update();
 }
 
-void PictureBox::StopMovie() {
+void PictureBox::Stop() {
+    timer_.stop();
+    frameView_ = QImage();
+    canvas_ = QImage();
+    frame_ = 0;
     if (movie_) {
         movie_->disconnect();
         movie_->stop();
     }
     movie_.reset();
     source_.reset();
+    movieImage_ = QImage();
 }
 
-void PictureBox::Decode() {
-    StopMovie();
-    still_ = QImage();
-    if (bytes_.empty()) return;
-
-    // The buffer owns its own copy: the box's bytes stay exactly as given whatever the reader does.
-    source_ = std::make_unique<QBuffer>();
-    source_->setData(reinterpret_cast<const char*>(bytes_.data()), static_cast<qsizetype>(bytes_.size()));
-    source_->open(QIODevice::ReadOnly);
-    QImageReader reader(source_.get());
-    reader.setDecideFormatFromContent(true);
-    const bool several = animate_ && reader.supportsAnimation() && reader.imageCount() > 1;
-    still_ = reader.read();
-    if (!several || still_.isNull()) {
-        source_.reset();
+void PictureBox::Play() {
+    if (!picture_ || !picture_->Animated()) return;
+    if (picture_->TooLargeToKeep()) {
+        const ByteBuffer& bytes = picture_->Bytes();
+        source_ = std::make_unique<QBuffer>();
+        source_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<qsizetype>(bytes.size())));
+        source_->open(QIODevice::ReadOnly);
+        movie_ = std::make_unique<QMovie>(source_.get());
+        movie_->setCacheMode(QMovie::CacheNone);
+        QObject::connect(movie_.get(), &QMovie::frameChanged, this, [this] {
+            movieImage_ = movie_->currentImage();
+            update();
+        });
+        // Played for as long as the picture stays, whatever loop count the file asks for.
+        QObject::connect(movie_.get(), &QMovie::finished, this, [this] {
+            if (movie_) movie_->start();
+        });
+        movie_->start();
         return;
     }
-
-    still_ = QImage();
-    source_->seek(0);
-    movie_ = std::make_unique<QMovie>(source_.get());
-    movie_->setCacheMode(QMovie::CacheNone);
-    QObject::connect(movie_.get(), &QMovie::frameChanged, this, [this] { update(); });
-    // Played for as long as the picture stays, whatever loop count the file asks for.
-    QObject::connect(movie_.get(), &QMovie::finished, this, [this] {
-        if (movie_) movie_->start();
-    });
-    movie_->start();
+    canvas_ = QImage(picture_->Still().size(), QImage::Format_ARGB32_Premultiplied);
+    if (canvas_.isNull()) return;
+    picture_->PaintFrame(0, canvas_);
+    ShowCanvasAs(picture_->FormatOf(0));
+    timer_.start(picture_->DelayMs(0));
 }
 
-QImage PictureBox::CurrentImage() const { return movie_ ? movie_->currentImage() : still_; }
+void PictureBox::ShowNextFrame() {
+    if (movie_) {
+        if (!movie_->jumpToNextFrame()) movie_->jumpToFrame(0);
+        return;
+    }
+    if (canvas_.isNull()) return;
+    const int next = picture_->Ensure(frame_ + 1) ? frame_ + 1 : 0;
+    if (next != frame_) {
+        picture_->PaintFrame(next, canvas_);
+        frame_ = next;
+        ShowCanvasAs(picture_->FormatOf(next));
+        const QRect shown = ShownRect();
+        if (!skinned_ || Inside().contains(shown)) {
+            update(shown);
+        } else {
+            update();
+        }
+    }
+    if (!timer_.isActive()) timer_.start(picture_->DelayMs(frame_));
+}
+
+void PictureBox::ShowCanvasAs(QImage::Format format) {
+    if (frameView_.format() == format && frameView_.constBits() == canvas_.constBits()) return;
+    frameView_ = QImage(canvas_.constBits(), canvas_.width(), canvas_.height(), canvas_.bytesPerLine(), format);
+}
+
+const QImage& PictureBox::CurrentImage() const {
+    static const QImage none;
+    if (movie_) return movieImage_;
+    if (!canvas_.isNull()) return frameView_;
+    return picture_ ? picture_->Still() : none;
+}
 
 QSize PictureBox::PictureSize() const { return CurrentImage().size(); }
 
 QRect PictureBox::ShownRect() const { return PictureRect(PictureSize(), size(), displayMode_); }
 
-bool PictureBox::Animating() const { return movie_ && movie_->state() == QMovie::Running; }
+bool PictureBox::Animating() const {
+    return movie_ ? movie_->state() == QMovie::Running : !canvas_.isNull();
+}
 
-int PictureBox::FrameNumber() const { return movie_ ? movie_->currentFrameNumber() : 0; }
+int PictureBox::FrameNumber() const { return movie_ ? movie_->currentFrameNumber() : frame_; }
 
-void PictureBox::paintEvent(QPaintEvent*) {
+QRect PictureBox::Inside() const {
+    const int margin = skin::kCornerRadius + 1;
+    return rect().adjusted(margin, margin, -margin, -margin);
+}
+
+void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QImage& image = CurrentImage();
+    const QRect shown = PictureRect(image.size(), size(), displayMode_);
+    if (skinned_ && Inside().contains(event->rect())) {
+        // A new frame clear of the rounded border: the well there is a plain fill, with nothing to clip.
+        painter.fillRect(event->rect(), skin::kWell);
+        if (!image.isNull()) painter.drawImage(shown, image);
+        return;
+    }
     QPainterPath panel;
     panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), skin::kCornerRadius, skin::kCornerRadius);
-    if (skinned_) {
-        painter.fillPath(panel, skin::kWell);
-        painter.setClipPath(panel);
-    }
-    const QImage image = CurrentImage();
-    if (!image.isNull()) painter.drawImage(PictureRect(image.size(), size(), displayMode_), image);
+    // The rounded clip only matters where the picture reaches the border.
+    const bool clip = skinned_ && !Inside().contains(shown);
+    if (skinned_) painter.fillPath(panel, skin::kWell);
+    if (clip) painter.setClipPath(panel);
+    if (!image.isNull()) painter.drawImage(shown, image);
     if (skinned_) {
         painter.setClipping(false);
         const bool hot = underMouse() && onPress_ != nullptr;

@@ -6,11 +6,13 @@
 #include <QBuffer>
 #include <QImage>
 #include <QMovie>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 #include "platform/kit/control_spec.h"
+#include "platform/kit/picture_frames.h"
 
 namespace kit {
 
@@ -22,7 +24,7 @@ public:
     PictureBox(const ControlSpec& entry, QWidget* parent);
     ~PictureBox() override;
 
-    const ByteBuffer& Picture() const { return bytes_; }
+    const ByteBuffer& Picture() const;
     void SetPicture(const ByteBuffer& bytes);
 
     // What is shown now: the frame's size (empty when nothing decodes), the rectangle it is drawn in,
@@ -31,24 +33,34 @@ public:
     QRect ShownRect() const;
     bool Animating() const;
     int FrameNumber() const;
+    // Shows an animation's next frame now, as its timer does when the frame's delay is over.
+    void ShowNextFrame();
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void Decode();
-    void StopMovie();
-    QImage CurrentImage() const;
+    void Play();
+    void Stop();
+    void ShowCanvasAs(QImage::Format format);
+    const QImage& CurrentImage() const;
+    // The part of the box clear of the skin's rounded border, where the well is a plain fill.
+    QRect Inside() const;
 
-    ByteBuffer bytes_;
     int displayMode_;
     bool animate_;
     bool skinned_;
     Handler onPress_;
-    QImage still_;
+    std::shared_ptr<PictureFrames> picture_;
+    // A kept animation plays into the canvas; one too large to keep plays through a movie.
+    QImage canvas_;
+    QImage frameView_;  // the canvas's pixels in the format of the frame they show
+    int frame_ = 0;
+    QTimer timer_;
     std::unique_ptr<QBuffer> source_;
     std::unique_ptr<QMovie> movie_;
+    QImage movieImage_;
 };
 
 }  // namespace kit

@@ -1,5 +1,6 @@
 #pragma once
-// A tiny GIF writer for tests: frames of up to four colours, each with its delay, looping forever.
+// A tiny GIF writer for tests: frames of up to four colours, each with its delay, its rectangle, its
+// disposal and an optional transparent colour, looping forever.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ struct Rgb {
 struct Frame {
     std::vector<std::uint8_t> pixels;  // palette indexes 0..3, row by row
     int delayCentiseconds = 10;
+    int left = 0, top = 0, width = 0, height = 0;  // a width of 0: the whole picture
+    int disposal = 1;                               // 0 none, 1 keep, 2 restore the background, 3 restore the previous
+    int transparent = -1;                           // the index drawn transparent, if any
 };
 
 inline std::vector<std::uint8_t> Write(int width, int height, const Rgb (&palette)[4],
@@ -31,14 +35,15 @@ inline std::vector<std::uint8_t> Write(int width, int height, const Rgb (&palett
     for (char c : std::string("NETSCAPE2.0")) out.push_back(static_cast<std::uint8_t>(c));
     put({0x03, 0x01, 0x00, 0x00, 0x00});
     for (const Frame& frame : frames) {
-        put({0x21, 0xF9, 0x04, 0x04});
+        const bool whole = frame.width == 0;
+        put({0x21, 0xF9, 0x04, (frame.disposal << 2) | (frame.transparent >= 0 ? 1 : 0)});
         put16(frame.delayCentiseconds);
-        put({0x00, 0x00});
+        put({frame.transparent >= 0 ? frame.transparent : 0, 0x00});
         put({0x2C});
-        put16(0);
-        put16(0);
-        put16(width);
-        put16(height);
+        put16(whole ? 0 : frame.left);
+        put16(whole ? 0 : frame.top);
+        put16(whole ? width : frame.width);
+        put16(whole ? height : frame.height);
         put({0x00, 0x02});
         // 3-bit codes; a clear code before every two pixels keeps the code size from growing.
         std::vector<std::uint8_t> data;

@@ -1,0 +1,240 @@
+// Playing animations: what a box draws for each frame is, byte for byte, what the movie reader's frame
+// drawn the plain way gives (the well, the rounded clip, the picture, the border), whether the frame is
+// drawn whole or only where the picture changed; equal bytes share one decoded picture.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QMovie>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit_test_app.h"
+#include "platform/kit/control_factory.h"
+#include "platform/kit/picture_box.h"
+#include "platform/kit/picture_frames.h"
+#include "platform/kit/skin.h"
+#include "test_gif.h"
+
+namespace {
+
+constexpr int kWindow = 8;
+const QColor kBehind(90, 30, 60);  // what lies under the box
+
+const testgif::Rgb kColours[4] = {{250, 10, 10}, {10, 200, 30}, {20, 40, 240}, {255, 255, 255}};
+
+// Index pattern of a w × h frame; `seed` moves it so frames differ.
+std::vector<std::uint8_t> Pattern(int w, int h, int seed) {
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) pixels.push_back(static_cast<std::uint8_t>((x / 3 + y / 2 + seed) % 4));
+    return pixels;
+}
+
+// Frames smaller than the picture, transparent pixels and every disposal, on a picture of w × h.
+ByteBuffer Layered(int w, int h) {
+    const int fw = w / 2, fh = h / 2;
+    return testgif::Write(w, h, kColours,
+                          {{Pattern(w, h, 0), 5, 0, 0, 0, 0, 1, -1},
+                           {Pattern(fw, fh, 1), 5, 1, 1, fw, fh, 1, 3},
+                           {Pattern(fw, fh, 2), 5, w - fw, h - fh, fw, fh, 2, 0},
+                           {Pattern(fw, fh, 3), 5, 2, h - fh, fw, fh, 3, 1},
+                           {Pattern(w, h, 1), 5, 0, 0, 0, 0, 0, 2},
+                           {Pattern(fw, fh, 0), 5, w / 4, h / 4, fw, fh, 1, -1}});
+}
+
+// The frames as the movie reader gives them.
+std::vector<QImage> MovieFrames(const ByteBuffer& bytes) {
+    QBuffer source;
+    source.setData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    source.open(QIODevice::ReadOnly);
+    QMovie movie(&source);
+    movie.setCacheMode(QMovie::CacheNone);
+    std::vector<QImage> frames;
+    for (int n = movie.frameCount(); n > 0 && movie.jumpToNextFrame(); --n) frames.push_back(movie.currentImage());
+    return frames;
+}
+
+// A frame drawn the plain way: the whole box, the picture clipped to the rounded well.
+QImage DrawnPlainly(const QImage& frame, QSize box, int displayMode, bool skinned) {
+    QImage out(box, QImage::Format_ARGB32_Premultiplied);
+    out.fill(kBehind);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath panel;
+    panel.addRoundedRect(QRectF(QRect(QPoint(), box)).adjusted(0.5, 0.5, -0.5, -0.5), kit::skin::kCornerRadius,
+                         kit::skin::kCornerRadius);
+    if (skinned) {
+        painter.fillPath(panel, kit::skin::kWell);
+        painter.setClipPath(panel);
+    }
+    painter.drawImage(kit::PictureRect(frame.size(), box, displayMode), frame);
+    if (skinned) {
+        painter.setClipping(false);
+        painter.setPen(QPen(kit::skin::kPanelBorder, 1));
+        painter.drawPath(panel);
+    }
+    return out;
+}
+
+// Where two drawings of one size first differ, for the failure message; empty when they are equal.
+std::string FirstDifference(const QImage& a, const QImage& b) {
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) +
+                       " against " + std::to_string(b.pixel(x, y));
+    return {};
+}
+
+class PicturePlaybackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kittest::App();
+        window_ = std::make_unique<QWidget>();
+        window_->resize(400, 400);
+    }
+
+    kit::PictureBox* Make(int id, QSize size, int displayMode, bool skinned) {
+        kit::ControlSpec entry;
+        entry.id = id;
+        entry.kind = kit::ControlKind::PictureBox;
+        entry.width = size.width();
+        entry.height = size.height();
+        entry.displayMode = displayMode;
+        entry.animate = true;
+        entry.skinned = skinned;
+        return static_cast<kit::PictureBox*>(kit::CreateControl(entry, window_.get(), kWindow));
+    }
+
+    std::unique_ptr<QWidget> window_;
+};
+
+TEST_F(PicturePlaybackTest, EveryFrameIsDrawnExactlyAsTheMovieFrameDrawnPlainly) {
+    const struct {
+        const char* what;
+        ByteBuffer gif;
+        QSize box;
+        int displayMode;
+        bool skinned;
+        int framesToCompare;
+    } cases[] = {
+        {"own size inside the well", Layered(40, 30), {180, 180}, kit::kPictureShrinkToFit, true, 14},
+        {"shrunk to fit, reaching the border", Layered(240, 120), {180, 180}, kit::kPictureShrinkToFit, true, 14},
+        {"stretched into the corners", Layered(40, 30), {120, 90}, kit::kPictureStretched, true, 14},
+        {"own size at the origin, no skin", Layered(40, 30), {100, 100}, kit::kPictureAtOwnSize, false, 14},
+        {"too large to keep, played as it decodes", Layered(1200, 1200), {280, 280}, kit::kPictureShrinkToFit, true,
+         3},
+    };
+    int id = 1;
+    for (const auto& c : cases) {
+        const std::vector<QImage> frames = MovieFrames(c.gif);
+        ASSERT_EQ(frames.size(), 6u) << c.what;
+        kit::PictureBox* box = Make(id++, c.box, c.displayMode, c.skinned);
+        box->SetPicture(c.gif);
+        ASSERT_TRUE(box->Animating()) << c.what;
+
+        // Drawn whole first, then as the screen is: only where the box asks to be drawn again.
+        QImage shown(c.box, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(kBehind);
+        box->render(&shown, QPoint(), QRegion(), {});
+        for (int step = 0; step < c.framesToCompare; ++step) {
+            const int frame = box->FrameNumber();
+            ASSERT_EQ(frame, step % 6) << c.what;
+            EXPECT_EQ(FirstDifference(shown, DrawnPlainly(frames[static_cast<std::size_t>(frame)], c.box,
+                                                           c.displayMode, c.skinned)),
+                      "")
+                << c.what << ", frame " << frame;
+            box->ShowNextFrame();
+            // The screen draws what lies under the box first.
+            const QRect again = box->ShownRect();
+            QPainter(&shown).fillRect(again, kBehind);
+            box->render(&shown, again.topLeft(), QRegion(again), {});
+        }
+    }
+}
+
+TEST_F(PicturePlaybackTest, ABrokenAnimationPlaysTheFramesThatDecode) {
+    const ByteBuffer whole = Layered(40, 30);
+    const struct {
+        const char* what;
+        ByteBuffer gif;
+    } cases[] = {
+        {"cut in its last frames", ByteBuffer(whole.begin(), whole.begin() + static_cast<long>(whole.size() * 3 / 4))},
+        {"cut after its first frame", ByteBuffer(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 3))},
+        {"garbage in its middle", [&] {
+             ByteBuffer bad = whole;
+             for (std::size_t i = bad.size() / 2; i < bad.size() / 2 + 40; ++i) bad[i] = 0xFF;
+             return bad;
+         }()},
+    };
+    int id = 40;
+    for (const auto& c : cases) {
+        kit::PictureBox* box = Make(id++, {180, 180}, kit::kPictureShrinkToFit, true);
+        box->SetPicture(c.gif);
+        EXPECT_EQ(box->Picture(), c.gif) << c.what;
+        EXPECT_EQ(box->PictureSize(), QSize(40, 30)) << c.what;
+        int highest = 0;
+        for (int step = 0; step < 20; ++step) {
+            box->ShowNextFrame();
+            highest = std::max(highest, box->FrameNumber());
+        }
+        EXPECT_LT(highest, 6) << c.what;
+        QImage shown(180, 180, QImage::Format_ARGB32_Premultiplied);
+        box->render(&shown);
+    }
+}
+
+TEST_F(PicturePlaybackTest, EqualBytesShareOneDecodedPicture) {
+    const ByteBuffer gif = Layered(40, 30);
+    const ByteBuffer copy = gif;
+    ByteBuffer other = gif;
+    other[other.size() / 2] ^= 1;
+    const auto first = kit::PictureFrames::Of(gif, true);
+    EXPECT_EQ(kit::PictureFrames::Of(copy, true), first);
+    EXPECT_NE(kit::PictureFrames::Of(other, true), first);
+    EXPECT_NE(kit::PictureFrames::Of(copy, false), first);  // a still of it is another picture
+
+    // Two boxes given the same bytes play the same frames from one decoding, each at its own pace.
+    kit::PictureBox* grid = Make(20, {180, 180}, kit::kPictureShrinkToFit, true);
+    kit::PictureBox* preview = Make(21, {280, 280}, kit::kPictureShrinkToFit, true);
+    grid->SetPicture(gif);
+    grid->ShowNextFrame();
+    grid->ShowNextFrame();
+    preview->SetPicture(grid->Picture());
+    EXPECT_EQ(grid->FrameNumber(), 2);
+    EXPECT_EQ(preview->FrameNumber(), 0);
+    EXPECT_EQ(preview->Picture(), gif);
+    // The same bytes again start the animation over.
+    grid->SetPicture(gif);
+    EXPECT_EQ(grid->FrameNumber(), 0);
+}
+
+TEST_F(PicturePlaybackTest, APageDisplayDecodesThePlaceholderOnlyOnce) {
+    QImage placeholderImage(175, 126, QImage::Format_ARGB32);
+    placeholderImage.fill(QColor(200, 200, 200, 120));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    placeholderImage.save(&buffer, "PNG");
+    const ByteBuffer placeholder(png.begin(), png.end());
+
+    std::vector<kit::PictureBox*> grid;
+    for (int n = 0; n < 12; ++n) grid.push_back(Make(30 + n, {180, 180}, kit::kPictureShrinkToFit, true));
+    for (int page = 1; page <= 3; ++page) {
+        const int before = kit::PictureFrames::Decodings();
+        for (kit::PictureBox* box : grid) box->SetPicture(placeholder);
+        EXPECT_EQ(kit::PictureFrames::Decodings() - before, page == 1 ? 1 : 0) << "page " << page;
+        for (int n = 0; n < 12; ++n) grid[static_cast<std::size_t>(n)]->SetPicture(Layered(20 + n, 10));
+        EXPECT_EQ(grid[0]->PictureSize(), QSize(20, 10));
+    }
+}
+
+}  // namespace
