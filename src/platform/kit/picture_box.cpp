@@ -89,7 +89,7 @@ void PictureBox::Play() {
         movie_->start();
         return;
     }
-    canvas_ = QImage(picture_->Still().size(), QImage::Format_ARGB32_Premultiplied);
+    canvas_ = QImage(picture_->Size(), QImage::Format_ARGB32_Premultiplied);
     if (canvas_.isNull()) return;
     picture_->PaintFrame(0, canvas_);
     ShowCanvasAs(picture_->FormatOf(0));

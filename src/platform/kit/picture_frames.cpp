@@ -93,6 +93,7 @@ PictureFrames::PictureFrames(const ByteBuffer& bytes, bool animate) : bytes_(byt
     const bool several = animate && reader_->supportsAnimation() && reader_->imageCount() > 1;
     const qint64 count = several ? reader_->imageCount() : 1;
     still_ = reader_->read();
+    size_ = still_.size();
     if (!several || still_.isNull()) {
         reader_.reset();
         source_.reset();
@@ -107,6 +108,7 @@ PictureFrames::PictureFrames(const ByteBuffer& bytes, bool animate) : bytes_(byt
     }
     allRead_ = false;
     Keep(still_, reader_->nextImageDelay());
+    still_ = QImage();  // frame 0 is kept with the others
 }
 
 bool PictureFrames::Ensure(int frame) {
@@ -116,7 +118,7 @@ bool PictureFrames::Ensure(int frame) {
 
 void PictureFrames::ReadNext() {
     const QImage next = reader_->canRead() ? reader_->read() : QImage();
-    if (next.isNull() || next.size() != still_.size()) {
+    if (next.isNull() || next.size() != size_) {
         // The animation ends with the last frame that decodes.
         allRead_ = true;
         reader_.reset();
@@ -133,7 +135,7 @@ void PictureFrames::Keep(const QImage& image, int delayMs) {
     // Shown as a movie shows its frames: through a pixmap, which makes a frame without transparent
     // pixels opaque and premultiplies the others. Only the 32-bit pixels are kept; the format is noted.
     const QImage shown = QPixmap::fromImage(image).toImage();
-    if (shown.depth() != 32 || shown.size() != still_.size()) {
+    if (shown.depth() != 32 || shown.size() != size_) {
         allRead_ = true;
         return;
     }

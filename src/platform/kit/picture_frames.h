@@ -32,8 +32,10 @@ public:
     bool Animated() const { return animated_; }
     // Set for an animation whose frames would take too much memory to keep.
     bool TooLargeToKeep() const { return tooLarge_; }
-    // The first frame of an animation, or the still picture, as the reader gives it.
+    // The still picture as the reader gives it; null for an animation, whose frames are kept instead.
     const QImage& Still() const { return still_; }
+    // The picture's size (an animation's canvas); empty when the bytes decode to nothing.
+    QSize Size() const { return size_; }
 
     // Frames known so far; grows as frames are decoded, fixed once the last has been read.
     int FrameCount() const { return static_cast<int>(frames_.size()); }
@@ -63,6 +65,7 @@ private:
     bool tooLarge_ = false;
     bool allRead_ = true;
     QImage still_;
+    QSize size_;
     std::vector<Frame> frames_;
     // While frames remain to be read: the reader over bytes_ and the last frame read.
     std::unique_ptr<QBuffer> source_;
