@@ -109,6 +109,8 @@ PictureFrames::PictureFrames(const ByteBuffer& bytes, bool animate) : bytes_(byt
     allRead_ = false;
     Keep(still_, reader_->nextImageDelay());
     still_ = QImage();  // frame 0 is kept with the others
+    // All frames at once: one picture's decoding buffers live at a time, however many boxes start playing.
+    while (!allRead_) ReadNext();
 }
 
 bool PictureFrames::Ensure(int frame) {
