@@ -1,6 +1,6 @@
 #pragma once
 // A picture decoded once and shared by every box that shows the same bytes. A still picture keeps its
-// decoded image. An animation keeps each frame, decoded on first showing, as the rectangle in which it
+// decoded image. An animation keeps each frame, all decoded when it is made, as the rectangle in which it
 // differs from the frame before, with 8-bit indexes into that rectangle's own colours where it has no
 // more than 256 of them, deflated where that saves memory; a box plays it into a 32-bit canvas of its
 // own. Animations too large to keep are marked for decoding as they play.
