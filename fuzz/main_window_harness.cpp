@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -34,8 +36,9 @@ int ThreadCount() {
 
 void LoadMainWindow(const std::string& listHost) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    char folder[] = "/tmp/velmora-fuzz-XXXXXX";
+    static char folder[] = "/tmp/velmora-fuzz-XXXXXX";
     setenv("XDG_DATA_HOME", mkdtemp(folder), 1);
+    std::atexit([] { std::filesystem::remove_all(folder); });
     static peers::TcpPeer server;  // lives as long as the process
     Settings().serverHost = "127.0.0.1";
     Settings().serverPort = server.Port();

@@ -3,6 +3,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 #include "platform/wm/system_move.h"
 #include "platform/wm/window_table.h"
 #include "platform/wm/window_widget.h"
@@ -38,6 +42,52 @@ LRESULT SystemCommand(HWND window, WPARAM command) {
     }
 }
 
+// A message sent from another thread, handled on the UI thread while the sender waits. The wait is on a
+// mutex of our own rather than Qt's blocking connection, so the thread checker sees the hand-off both ways.
+// The handler's end, or its event being dropped undelivered, releases the sender.
+std::mutex handoffMutex;
+std::condition_variable handoffFinished;
+
+LRESULT SendFromOtherThread(QCoreApplication* application, HWND handle, UINT message, WPARAM wParam,
+                            LPARAM lParam) {
+    struct Handoff {
+        bool done = false;
+        LRESULT result = 0;
+    };
+    struct Job {
+        std::shared_ptr<Handoff> handoff;
+        HWND handle;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        Job(std::shared_ptr<Handoff> h, HWND w, UINT m, WPARAM wp, LPARAM lp)
+            : handoff(std::move(h)), handle(w), message(m), wParam(wp), lParam(lp) {}
+        Job(Job&&) = default;
+        ~Job() {
+            if (!handoff) return;  // moved from
+            std::lock_guard lock(handoffMutex);
+            handoff->done = true;
+            handoffFinished.notify_all();
+        }
+        void operator()() {
+            std::unique_lock lock(handoffMutex);  // the sender made the job under it
+            const HWND w = handle;
+            const UINT m = message;
+            const WPARAM wp = wParam;
+            const LPARAM lp = lParam;
+            lock.unlock();
+            const LRESULT result = SendMessageA(w, m, wp, lp);
+            lock.lock();
+            handoff->result = result;
+        }
+    };
+    const auto handoff = std::make_shared<Handoff>();
+    std::unique_lock lock(handoffMutex);
+    QMetaObject::invokeMethod(application, Job(handoff, handle, message, wParam, lParam), Qt::QueuedConnection);
+    handoffFinished.wait(lock, [&] { return handoff->done; });
+    return handoff->result;
+}
+
 }  // namespace
 
 LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -47,11 +97,7 @@ LRESULT SendMessageA(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (!IsLiveHandle(handle)) {
             return 0;
         }
-        LRESULT result = 0;
-        QMetaObject::invokeMethod(
-            application, [&] { result = SendMessageA(handle, message, wParam, lParam); },
-            Qt::BlockingQueuedConnection);
-        return result;
+        return SendFromOtherThread(application, handle, message, wParam, lParam);
     }
     const Window* window = FindWindow(handle);
     if (!window || !window->procedure) {
