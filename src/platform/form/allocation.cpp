@@ -7,7 +7,9 @@
 #include "platform/form/fatal_report.h"
 #include "platform/form/form_texts.h"
 
-#if defined(__has_feature)
+#if defined(__SANITIZE_THREAD__)
+#define VELMORA_THREAD_CHECKS 1
+#elif defined(__has_feature)
 #if __has_feature(thread_sanitizer)
 #define VELMORA_THREAD_CHECKS 1
 #endif
