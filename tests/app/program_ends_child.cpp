@@ -22,6 +22,11 @@
 #include "platform/wm/wm.h"
 #include "tcp_peer.h"
 
+// Under the sanitizers an impossible allocation returns null, as the heap does, and leaves the report to
+// the program's allocation functions.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+extern "C" const char* __tsan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace {
 
 const char* scenario = "";
@@ -56,7 +61,8 @@ void Act() {
         std::printf("current folder %s\n", getcwd(folder, sizeof folder) ? folder : "?");
         form::ExitProgram(0);
     } else if (what == "allocation") {
-        kept = new char[static_cast<std::size_t>(1) << 62];
+        volatile std::size_t huge = static_cast<std::size_t>(1) << 62;  // clang rejects it as a constant
+        kept = new char[huge];
     }
 }
 

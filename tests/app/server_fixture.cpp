@@ -42,6 +42,9 @@ void ServerFixture::SetUpTestSuite() {
 void ServerFixture::TearDownTestSuite() {
     // Gives list downloads the data answers started a moment to finish their work on the UI thread.
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+    // The list server's connection threads end with it, not after the test.
+    delete lists;
+    lists = nullptr;
     std::filesystem::remove_all(dataFolder);
 }
 

@@ -134,6 +134,13 @@ ByteBuffer ReadPending(int fd, bool* ended) {
     return chunk;
 }
 
+void Raise(Client& client, const ByteBuffer& chunk) {
+    if (client.onData == nullptr) return;
+    client.chunks.push_back(&chunk);
+    client.onData();  // may run nested loops, send, reconnect, or see the window go
+    client.chunks.pop_back();
+}
+
 void OnReadable(ControlRef ref) {
     const std::shared_ptr<Client> client = Find(ref);
     if (!client || client->fd < 0) return;
@@ -143,11 +150,7 @@ void OnReadable(ControlRef ref) {
     // counts itself connected.
     if (ended) StopWatching(*client);
 
-    if (!chunk.empty() && client->onData != nullptr) {
-        client->chunks.push_back(&chunk);
-        client->onData();  // may run nested loops, send, reconnect, or see the window go
-        client->chunks.pop_back();
-    }
+    if (!chunk.empty()) Raise(*client, chunk);
 }
 
 template <class Result, class Use>
@@ -173,6 +176,11 @@ int TcpClientConnect(ControlRef ref, const Text& host, int port) {
                          [ref] { OnReadable(ref); });
         return 1;
     });
+}
+
+void RaiseTcpClientData(ControlRef ref, const ByteBuffer& chunk) {
+    // The client is held for the event: a handler may see its window go.
+    if (const std::shared_ptr<Client> client = Find(ref)) Raise(*client, chunk);
 }
 
 int TcpClientSend(ControlRef ref, const Text& data) {

@@ -26,6 +26,9 @@ int TcpClientSend(ControlRef client, const Text& data);
 // Inside the control's data handler: the chunk that raised it. Elsewhere: the empty buffer.
 ByteBuffer TcpClientData(ControlRef client);
 
+// For tests and fuzzing, on the UI thread: raises the control's data event with chunk as if it had arrived.
+void RaiseTcpClientData(ControlRef client, const ByteBuffer& chunk);
+
 // True from a successful connect until the control closes its socket (another connect, or its window
 // going). The server closing the connection does not change it.
 bool TcpClientConnected(ControlRef client);

@@ -1,7 +1,9 @@
 // Windows, classes, procedures, properties, messages and destruction on the offscreen platform.
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -401,6 +403,28 @@ TEST_F(WmWindows, SendingFromAnotherThreadRunsTheProcedureOnTheUiThread) {
     }
     worker.join();
     EXPECT_EQ(answer, 42);
+    DestroyWindow(window);
+}
+
+TEST_F(WmWindows, SendingFromAnotherThreadEndsWithZeroWhenItsEventIsDropped) {
+    const HWND window = Create(0, WS_POPUP, 0, 0, 10, 10);
+    SetWindowLongPtrA(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&AnsweringProc));
+    std::atomic<LRESULT> answer{-1};
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        answer = SendMessageA(window, WM_USER, 21, 0);
+        done = true;
+    });
+    // The UI thread drops the message's event instead of handling it.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(done) << "the sender still waits";
+    while (!done) QCoreApplication::processEvents();
+    worker.join();
+    EXPECT_EQ(answer, 0);
     DestroyWindow(window);
 }
 
