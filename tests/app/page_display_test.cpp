@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
 #include <thread>
 
 #include "app/app_globals.h"
@@ -130,22 +131,23 @@ TEST_F(PageDisplayTest, TwelveLineListsNextPageShowsWhateverPageTwoFileHolds) {
     EXPECT_EQ(PageCount.load(), 1);
     EXPECT_FALSE(NextDisabled());
 
-    // No page 2 file: CurrentPage 2 is not PageCount, so only the empty page disables the button.
+    // CurrentPage 2 is not PageCount: the click leaves the button enabled, and a stale page 2 of 12 lines
+    // from a longer list is shown and leaves it so.
+    WritePageFile(2, Lines(Urls(Names("stale", 12))));
     MarkSlots();
     OnNextPageClick();
     EXPECT_EQ(CurrentPage.load(), 2);
+    EXPECT_TRUE(WaitForGrid(Names("stale", 12)));
     EXPECT_FALSE(NextDisabled());
-    EXPECT_TRUE(WaitForGrid({}));
-    EXPECT_TRUE(PumpUntil(NextDisabled));
 
-    // A stale page 2 of 12 lines from a longer list is shown and leaves the button enabled.
-    WritePageFile(2, Lines(Urls(Names("stale", 12))));
+    // Without a page 2 file only the empty page disables the button.
+    std::remove(PageFilePath(2).c_str());
     OnPrevPageClick();
     ASSERT_TRUE(WaitForGrid(Names("x", 12)));
     MarkSlots();
     OnNextPageClick();
-    EXPECT_TRUE(WaitForGrid(Names("stale", 12)));
-    EXPECT_FALSE(NextDisabled());
+    EXPECT_TRUE(WaitForGrid({}));
+    EXPECT_TRUE(PumpUntil(NextDisabled));
 }
 
 TEST_F(PageDisplayTest, PreviousFromPageOneShowsPageZero) {
