@@ -11,7 +11,8 @@ bool ListDownloadBusy();
 // waits, if any, until none waits.
 void DownloadListThread();
 // Fetches the list, keeps it in ListText, sets PageCount, writes every page's file, then starts a page
-// display of CurrentPage (ShowPageAfterDownload). An empty list only resets the grid to placeholders. Downloads run one at a time.
+// display of CurrentPage (ShowPageAfterDownload). An empty list only resets the grid to placeholders.
+// Downloads run one at a time.
 void DownloadPictureList();
 
 // Pages of twelve lines for a list of lines >= 1 lines: lines / 12 rounded up.

@@ -2,8 +2,9 @@
 // The kit's control properties and commands, by window-and-control reference. They may be used from
 // any thread: off the UI thread the work is handed to the UI thread (the multi-thread mode), so a read
 // never sees half a write. A read waits for its answer; a write is queued in order without waiting and
-// is in place before any later access to a control through the kit, on any thread, can see the control. A reference whose control is gone, or that
-// names a control of another kind, reads the empty value and ignores writes.
+// is in place before any later access to a control through the kit, on any thread, can see the control.
+// A reference whose control is gone, or that names a control of another kind, reads the empty value and
+// ignores writes.
 #include <optional>
 
 #include "base/text.h"

@@ -111,7 +111,7 @@ void RunOnUiThread(const std::function<void()>& task) {
         return;
     }
     bool done = false;
-    Enqueue(fd, Job{[&task] { task(); }, &done});
+    Enqueue(fd, Job{task, &done});
     Queue& queue = TheQueue();
     std::unique_lock lock(queue.mutex);
     queue.jobDone.wait(lock, [&] { return done; });

@@ -2,9 +2,9 @@
 // Hand-off to the UI thread (Qt's GUI thread). A task given on another thread is queued and the UI
 // thread is woken to run it. The queue keeps the order in which tasks were given, whether their callers
 // wait or not, and the UI thread runs whatever is queued before it reaches a control through the kit
-// itself, so a write handed over without waiting is in place before anything can see it through the kit. The queue and the completion are kept with std::mutex
-// and std::condition_variable, and the wake-up is a byte on an event descriptor, so everything a task
-// touches is ordered for the thread sanitizer as well.
+// itself, so a write handed over without waiting is in place before anything can see it through the kit.
+// The queue and the completion are kept with std::mutex and std::condition_variable, and the wake-up is a
+// byte on an event descriptor, so everything a task touches is ordered for the thread sanitizer as well.
 #include <functional>
 
 namespace kit {
