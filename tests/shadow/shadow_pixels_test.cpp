@@ -105,11 +105,12 @@ TEST_F(ShadowPixels, RingsAreTheWholeOutlinesDrawnOneByOne) {
     const Surface surfaces[] = {{1054, 693}, {1, 1},   {2, 3},    {5, 4},   {9, 9},     {13, 11},  {16, 17},
                                 {17, 16},    {18, 19}, {23, 21},  {24, 24}, {26, 25},   {40, 30},  {101, 77},
                                 {640, 9},    {7, 480}, {404, 33}, {33, 22}, {1055, 694}, {1054, 693}};
-    const std::int32_t sizes[] = {2, 1, 0, -3, 3, 4, 7, 8, 9, 12, 20, 40, 100, 151};
+    const std::int32_t sizes[] = {2, 1, 0, -3, 3, 4, 5, 7, 8, 9, 10, 12, 20, 40, 100, 151};
     const std::int32_t colours[] = {0, 0x2040FF, static_cast<std::int32_t>(0xAB123456u), 0xFFFFFF};
     for (const Surface& s : surfaces)
         for (std::int32_t size : sizes)
             for (std::int32_t colour : colours) {
+                // In black these two sizes are the artworks, whose checksums the next test holds.
                 if ((size == 5 || size == 10) && colour == 0) continue;
                 // Every size and colour on the small surfaces; on the large ones a few.
                 if (s.width * s.height > 100000 && size > 9 && colour != 0x2040FF) continue;
