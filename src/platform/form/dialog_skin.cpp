@@ -53,10 +53,14 @@ QString ButtonStyleSheet() {
                "QAbstractItemView, QLineEdit, QComboBox { color: %1; background: %10; border: 1px solid %9;"
                "  selection-background-color: %5; selection-color: white; }"
                "QHeaderView::section { color: %1; background: %11; border: 0; border-right: 1px solid %9;"
-               "  padding: 2px 6px; }")
+               "  padding: 2px 6px; }"
+               // A style sheet takes the dialog's palette from its labels: they need a colour of their own.
+               "QLabel { color: %1; }"
+               "QMessageBox QLabel { font-size: %12px; }")
         .arg(kText.name(), kButton.name(), kButtonBorder.name(), kButtonHover.name(), kAccent.name(),
              kButtonDown.name(), kDisabledText.name(), kDisabledFill.name(), kPanelBorder.name())
-        .arg(kWell.name(), kPanel.name());
+        .arg(kWell.name(), kPanel.name())
+        .arg(kTextPixelSize);
 }
 
 }  // namespace

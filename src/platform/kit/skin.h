@@ -27,6 +27,8 @@ inline const QColor kText{0xe6, 0xe9, 0xef};
 inline const QColor kCloseHover{0xe0, 0x48, 0x4d};
 
 inline constexpr int kCaptionBandHeight = 30;
+// Body text that stands on its own, as a message box's message.
+inline constexpr int kTextPixelSize = 14;
 inline constexpr int kCornerRadius = 6;
 
 // The installed face that stands in for a template's face ("微软雅黑" and SimSun have none here),
