@@ -54,7 +54,7 @@ QString ButtonStyleSheet() {
                "  selection-background-color: %5; selection-color: white; }"
                "QHeaderView::section { color: %1; background: %11; border: 0; border-right: 1px solid %9;"
                "  padding: 2px 6px; }"
-               // A style sheet takes the dialog's palette from its labels: they need a colour of their own.
+               // Under a style sheet the labels lose the dialog's palette: they take the text colour here.
                "QLabel { color: %1; }"
                "QMessageBox QLabel { font-size: %12px; }")
         .arg(kText.name(), kButton.name(), kButtonBorder.name(), kButtonHover.name(), kAccent.name(),
