@@ -17,6 +17,8 @@ inline const QColor kPanel{0x1b, 0x1e, 0x26};
 inline const QColor kPanelBorder{0x31, 0x37, 0x44};
 inline const QColor kWell{0x12, 0x14, 0x1a};
 inline const QColor kAccent{0x4c, 0x8d, 0xf6};
+// Behind selected text: the accent, dark enough for white text on it to read.
+inline const QColor kSelection{0x17, 0x6b, 0xf3};
 inline const QColor kButton{0x2c, 0x33, 0x42};
 inline const QColor kButtonHover{0x36, 0x41, 0x58};
 inline const QColor kButtonDown{0x23, 0x29, 0x36};

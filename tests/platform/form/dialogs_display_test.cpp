@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -197,8 +198,8 @@ QRect ComboTextArea(QComboBox& combo) {
     return area;
 }
 
-// Every text of the chooser reads well: its labels, the folder list (the type column, beside no icon),
-// the typed folder and the combo boxes.
+// Every text of the chooser reads well: its labels, the folder list (the type column, beside no icon) with
+// a selected row, the typed folder and the combo boxes.
 TEST_F(DialogsDisplayTest, FolderBrowserIsChineseOnTheDarkSkin) {
     QTemporaryDir pictures;
     ASSERT_TRUE(pictures.isValid());
@@ -216,7 +217,8 @@ TEST_F(DialogsDisplayTest, FolderBrowserIsChineseOnTheDarkSkin) {
         auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(typed, nullptr);
         typed->setText(QStringLiteral("gifs"));
-        list->clearSelection();
+        const QModelIndex selected = model->index(0, 2, folder);
+        list->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QTest::qWait(300);
         const QImage shot = Screenshot(dialog, "folder_browser.png");
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("选择保存位置"));
@@ -230,8 +232,8 @@ TEST_F(DialogsDisplayTest, FolderBrowserIsChineseOnTheDarkSkin) {
         }
         EXPECT_GT(labels, 0);
         ExpectWindowColour(shot, {4, 4});
-        const QModelIndex row = model->index(0, 2, folder);
-        ExpectReadable(*list->viewport(), "folder list", list->visualRect(row));
+        ExpectReadable(*list->viewport(), "folder list", list->visualRect(model->index(1, 2, folder)));
+        ExpectReadable(*list->viewport(), "selected folder", list->visualRect(selected));
         ExpectReadable(*typed, "typed folder");
         for (QComboBox* combo : dialog.findChildren<QComboBox*>()) {
             if (combo->isVisible()) ExpectReadable(*combo, qPrintable(combo->objectName()), ComboTextArea(*combo));
