@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/codepage/codepage.h"
@@ -48,10 +49,10 @@ Text Message(std::size_t size, bool breaks) {
     return text;
 }
 
-// Records when a message box's text was first painted.
+// Records when the text of a message box other than the given one was first painted.
 class FirstPaint : public QObject {
 public:
-    FirstPaint() { qApp->installEventFilter(this); }
+    explicit FirstPaint(QMessageBox* besides = nullptr) : besides_(besides) { qApp->installEventFilter(this); }
     ~FirstPaint() override { qApp->removeEventFilter(this); }
     Clock::time_point at{};
 
@@ -59,11 +60,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* label = qobject_cast<QLabel*>(watched);
         if (event->type() == QEvent::Paint && at == Clock::time_point{} && label != nullptr &&
-            qobject_cast<QMessageBox*>(label->window()) != nullptr && !label->text().isEmpty()) {
-            at = Clock::now();
+            !label->text().isEmpty()) {
+            auto* box = qobject_cast<QMessageBox*>(label->window());
+            if (box != nullptr && box != besides_) at = Clock::now();
         }
         return false;
     }
+
+private:
+    QMessageBox* besides_;
 };
 
 double MillisecondsBetween(Clock::time_point from, Clock::time_point to) {
@@ -117,7 +122,12 @@ protected:
     void SetUp() override {
         form::StartFormRuntime();
         if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
+        // Boxes come while the program's window is up: its fonts and the display are in use already.
+        window = std::make_unique<QLabel>(QStringLiteral("Velmora \u56FE\u7247"));
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+    std::unique_ptr<QLabel> window;
 };
 
 const struct Case {
@@ -125,7 +135,7 @@ const struct Case {
     std::size_t size;
     bool breaks;
 } kCases[] = {
-    {"short", 60, false},
+    {"short", 24, false},
     {"10k", 10 * 1024, false},
     {"10k_lines", 10 * 1024, true},
     {"1m", 1024 * 1024, false},
@@ -155,7 +165,7 @@ TEST_F(MessageBoxLongTextTest, SecondLongBoxWhileTheFirstIsOpen) {
     bool seenOuter = false;
     WhenShown(nullptr, [&](QMessageBox& outer) {
         seenOuter = true;
-        FirstPaint paint;
+        FirstPaint paint(&outer);
         const Clock::time_point asked = Clock::now();
         WhenShown(&outer, [&](QMessageBox& inner) {
             seenInner = true;
