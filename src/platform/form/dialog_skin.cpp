@@ -22,7 +22,7 @@ QPalette DialogPalette() {
     palette.setColor(QPalette::Button, kButton);
     palette.setColor(QPalette::ButtonText, kText);
     palette.setColor(QPalette::BrightText, Qt::white);
-    palette.setColor(QPalette::Highlight, kAccent);
+    palette.setColor(QPalette::Highlight, kSelection);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, kAccent);
     palette.setColor(QPalette::ToolTipBase, kPanel);
@@ -51,12 +51,16 @@ QString ButtonStyleSheet() {
                "QPushButton:disabled { color: %7; background: %8; border-color: %9; }"
                // Views, entry fields and lists of the folder chooser: dark wells like the kit's edit boxes.
                "QAbstractItemView, QLineEdit, QComboBox { color: %1; background: %10; border: 1px solid %9;"
-               "  selection-background-color: %5; selection-color: white; }"
+               "  selection-background-color: %12; selection-color: white; }"
                "QHeaderView::section { color: %1; background: %11; border: 0; border-right: 1px solid %9;"
-               "  padding: 2px 6px; }")
+               "  padding: 2px 6px; }"
+               // Under a style sheet the labels lose the dialog's palette: they take the text colour here.
+               "QLabel { color: %1; }"
+               "QMessageBox QLabel { font-size: %13px; }")
         .arg(kText.name(), kButton.name(), kButtonBorder.name(), kButtonHover.name(), kAccent.name(),
              kButtonDown.name(), kDisabledText.name(), kDisabledFill.name(), kPanelBorder.name())
-        .arg(kWell.name(), kPanel.name());
+        .arg(kWell.name(), kPanel.name(), kSelection.name())
+        .arg(kTextPixelSize);
 }
 
 }  // namespace

@@ -1,19 +1,33 @@
 // On a real X display, where the desktop gives standard buttons icons: the message box and the folder
-// browser speak Chinese and wear the program's dark skin. Saves message_box.png, message_box_error.png
-// and folder_browser.png.
+// browser speak Chinese, wear the program's dark skin and can be read: their texts stand out from their
+// background as body text must. Saves message_box.png, message_box_error.png and folder_browser.png.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
+#include <map>
 
 #include "platform/form/folder_browser.h"
 #include "platform/form/message_box.h"
@@ -35,15 +49,16 @@ bool HasCjk(const QString& text) {
 }
 
 // Once a modal dialog of type T is up and painted, hands it to look (on the UI thread, inside the
-// dialog's own loop), which then closes it.
+// dialog's own loop), which closes it; a look that stops early leaves it to be cancelled here.
 template <typename T>
 void WhenShown(std::function<void(T&)> look) {
     QTimer::singleShot(20, [look] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        QPointer<T> dialog = qobject_cast<T*>(QApplication::activeModalWidget());
         if (dialog == nullptr) return WhenShown<T>(look);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
         QTest::qWait(300);
         look(*dialog);
+        if (dialog && dialog->isVisible()) dialog->reject();
     });
 }
 
@@ -54,6 +69,65 @@ QImage Screenshot(QWidget& dialog, const char* name) {
         dialog.screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     EXPECT_TRUE(shot.save(QString::fromLatin1(name)));
     return shot;
+}
+
+// The relative luminance of a colour and the contrast ratio of two, as the accessibility guidelines
+// define them; body text needs a ratio of at least 4.5.
+double Luminance(const QColor& colour) {
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+constexpr double kBodyTextContrast = 4.5;
+
+// The text in an area of a widget as the screen shows it: the background is the area's most common
+// colour, the text the pixel that stands out most from it.
+struct Ink {
+    QColor background;
+    QColor text;
+    double contrast = 0;
+};
+
+Ink InkOf(QWidget& widget, QRect area = {}) {
+    if (area.isNull()) area = widget.rect();
+    const QPoint at = widget.mapToGlobal(area.topLeft());
+    const QImage shot = widget.screen()->grabWindow(0, at.x(), at.y(), area.width(), area.height()).toImage();
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) ++counts[shot.pixel(x, y) | 0xFF000000u];
+    }
+    Ink ink;
+    if (counts.empty()) return ink;
+    ink.background = QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                                return a.second < b.second;
+                            })->first);
+    ink.text = ink.background;
+    for (const auto& [pixel, count] : counts) {
+        const double contrast = Contrast(QColor(pixel), ink.background);
+        if (contrast > ink.contrast) {
+            ink.contrast = contrast;
+            ink.text = QColor(pixel);
+        }
+    }
+    return ink;
+}
+
+// The text in the area reads as body text does.
+void ExpectReadable(QWidget& widget, const char* what, QRect area = {}) {
+    const Ink ink = InkOf(widget, area);
+    std::printf("contrast %-22s %5.2f  text %s on %s\n", what, ink.contrast, qPrintable(ink.text.name()),
+                qPrintable(ink.background.name()));
+    EXPECT_GE(ink.contrast, kBodyTextContrast)
+        << what << ": text " << ink.text.name().toStdString() << " on " << ink.background.name().toStdString();
 }
 
 // The skin's window colour, as the screen shows it, at the point of the shot.
@@ -105,6 +179,10 @@ TEST_F(DialogsDisplayTest, MessageBoxSaysOkInChineseOnTheDarkSkin) {
             ExpectChineseButtonsWithoutIcons(box, QString::fromUtf8("确定"));
             ExpectWindowColour(shot, {4, 4});
             ExpectWindowColour(shot, {shot.width() - 5, shot.height() - 5});
+            auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_EQ(text->font().pixelSize(), kit::skin::kTextPixelSize);
+            ExpectReadable(*text, c.screenshot);
             box.button(QMessageBox::Ok)->click();
         });
         EXPECT_EQ(form::ShowMessageBox(kCopied, c.style), form::IDOK);
@@ -112,10 +190,38 @@ TEST_F(DialogsDisplayTest, MessageBoxSaysOkInChineseOnTheDarkSkin) {
     }
 }
 
+// The area of a combo box that shows its current text, right of the item's icon.
+QRect ComboTextArea(QComboBox& combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    QRect area = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+    if (!combo.itemIcon(combo.currentIndex()).isNull()) area.setLeft(area.left() + combo.iconSize().width() + 4);
+    return area;
+}
+
+// Every text of the chooser reads well: its labels, the folder list (the type column, beside no icon) with
+// a selected row, the typed folder and the combo boxes.
 TEST_F(DialogsDisplayTest, FolderBrowserIsChineseOnTheDarkSkin) {
+    QTemporaryDir pictures;
+    ASSERT_TRUE(pictures.isValid());
+    for (const char* name : {"gifs", "\xE5\x9B\xBE\xE7\x89\x87"}) ASSERT_TRUE(QDir(pictures.path()).mkdir(name));
     bool seen = false;
     WhenShown<QFileDialog>([&](QFileDialog& dialog) {
         seen = true;
+        dialog.setDirectory(pictures.path());
+        auto* list = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(list, nullptr);
+        auto* model = qobject_cast<QFileSystemModel*>(list->model());
+        ASSERT_NE(model, nullptr);
+        const QModelIndex folder = model->index(pictures.path());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) == 2; }, 5000));
+        auto* typed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(typed, nullptr);
+        typed->setText(QStringLiteral("gifs"));
+        const QModelIndex selected = model->index(0, 2, folder);
+        list->selectionModel()->select(selected, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTest::qWait(300);
         const QImage shot = Screenshot(dialog, "folder_browser.png");
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("选择保存位置"));
         ExpectChineseButtonsWithoutIcons(dialog, QString::fromUtf8("取消"));
@@ -124,10 +230,16 @@ TEST_F(DialogsDisplayTest, FolderBrowserIsChineseOnTheDarkSkin) {
             if (!label->isVisible() || label->text().isEmpty()) continue;
             ++labels;
             EXPECT_TRUE(HasCjk(label->text())) << label->text().toStdString();
+            ExpectReadable(*label, qPrintable(label->objectName()));
         }
         EXPECT_GT(labels, 0);
         ExpectWindowColour(shot, {4, 4});
-        dialog.reject();
+        ExpectReadable(*list->viewport(), "folder list", list->visualRect(model->index(1, 2, folder)));
+        ExpectReadable(*list->viewport(), "selected folder", list->visualRect(selected));
+        ExpectReadable(*typed, "typed folder");
+        for (QComboBox* combo : dialog.findChildren<QComboBox*>()) {
+            if (combo->isVisible()) ExpectReadable(*combo, qPrintable(combo->objectName()), ComboTextArea(*combo));
+        }
     });
     EXPECT_EQ(form::BrowseForFolder(kSaveTitle), "");
     EXPECT_TRUE(seen);
