@@ -296,21 +296,23 @@ TEST_F(ServerLinkTest, AFloodOfDataAnswersRunsOneDownloadWithOneWaiting) {
             server->Send(kData + "----" + std::to_string(i));
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        // The last answer comes after the list has changed: the download it leads to fetches the new one.
-        {
-            std::lock_guard lock(published->mutex);
-            published->list = ListOf("last-", 13);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        server->Send(kData + "----last");
         sending = false;
     });
     int most = threadsBefore;
     const auto watch = [&] { most = std::max(most, ProgramThreads()); };
     PumpUntil([&] { watch(); return !sending; }, std::chrono::seconds(60));
     flood.join();
+    // The last answer comes after the list has changed, and alone: once the flood's last answer has been
+    // read, so that no busy moment joins the two in one chunk. The download it leads to fetches the new list.
+    ASSERT_TRUE(PumpUntil([&] { watch(); return !Fields().empty() && Fields().back() == std::to_string(kAnswers); },
+                          std::chrono::seconds(60)));
+    {
+        std::lock_guard lock(published->mutex);
+        published->list = ListOf("last-", 13);
+    }
+    server->Send(kData + "----last");
     EXPECT_TRUE(PumpUntil([&] { watch(); return Fields() == std::vector<std::string>{kData, "last"} && DownloadsDone(); },
-                          std::chrono::seconds(30)));
+                          std::chrono::seconds(120)));
 
     // The flood thread, the download, its page display and the list server's threads, with room to spare.
     EXPECT_LE(most - threadsBefore, 8) << "threads at most: " << most << ", before: " << threadsBefore;

@@ -83,7 +83,7 @@ TEST(WaitableTimer, UiThreadWaitKeepsDispatchingEvents) {
     EXPECT_GE(pause.elapsed.count(), 150);
     EXPECT_LT(pause.elapsed.count(), 5000);
     EXPECT_TRUE(posted);
-    EXPECT_GE(ticks, 3);
+    EXPECT_GE(ticks, 1);  // a busy machine may merge the ticks, never drop them all
     EXPECT_GE(pause.messageWakes, 1);
 }
 

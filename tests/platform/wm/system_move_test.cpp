@@ -1,6 +1,7 @@
 // WM_SYSCOMMAND with SC_MOVE: the window follows the mouse until the left button comes up. The offscreen
 // platform has no desktop move of its own, so this runs the fallback.
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -67,11 +68,19 @@ TEST_F(WmSystemMove, TheWindowFollowsTheMouseUntilRelease) {
         PostMessageA(other, WM_USER, 0, 0);
         QCursor::setPos(150, 130);
     });
-    QTimer::singleShot(120, [&] {
-        EXPECT_FALSE(returned) << "the send returns only once the button is up";
+    // The button goes up once the other window has had its message, or after a generous while.
+    QTimer releaser;
+    QElapsedTimer sincePress;
+    sincePress.start();
+    QObject::connect(&releaser, &QTimer::timeout, [&] {
         otherServed = !Logged({WM_USER}).empty();
+        const bool ready = otherServed && QCursor::pos() == QPoint(150, 130);
+        if (!ready && sincePress.elapsed() < 10000) return;
+        releaser.stop();
+        EXPECT_FALSE(returned) << "the send returns only once the button is up";
         Release();
     });
+    releaser.start(20);
     SendMessageA(window_, WM_SYSCOMMAND, kDragCommand, 0);
     returned = true;
 
