@@ -75,5 +75,5 @@ void DownloadPictureList() {
         WritePageFile(page);
         if (m >= 12) RemoveFirstItems(lines, 12);
     }
-    ShowPageAfterDownload();
+    StartPageDisplay();
 }

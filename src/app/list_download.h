@@ -11,7 +11,7 @@ bool ListDownloadBusy();
 // waits, if any, until none waits.
 void DownloadListThread();
 // Fetches the list, keeps it in ListText, sets PageCount, writes every page's file, then starts a page
-// display of CurrentPage (ShowPageAfterDownload). An empty list only resets the grid to placeholders.
+// display of CurrentPage (StartPageDisplay). An empty list only resets the grid to placeholders.
 // Downloads run one at a time.
 void DownloadPictureList();
 

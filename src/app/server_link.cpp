@@ -3,6 +3,7 @@
 #include "app/app_globals.h"
 #include "app/app_texts.h"
 #include "app/list_download.h"
+#include "app/page_display.h"
 #include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/message_box.h"
@@ -40,11 +41,13 @@ void OnServerData() {
 }
 
 void OnRefreshClick() {
+    BeginPagingChange();  // the page on show stops here; the new list's page 1 follows the data answer
     CurrentPage = 1;
     kit::SetLabelCaption(MainControl(kPageLabel), "1");
     // Page 1 has no page before it; the paging buttons take their first states again.
     kit::SetButtonDisabled(MainControl(kPrevPageButton), true);
     kit::SetButtonDisabled(MainControl(kNextPageButton), false);
+    EndPagingChange();
     form::TcpClientSend(MainControl(kClient), kRefreshRequest);
 }
 

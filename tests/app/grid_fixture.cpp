@@ -1,5 +1,6 @@
 #include "grid_fixture.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -59,7 +60,9 @@ void GridTest::SetUp() {
     for (const auto& entry : fs::directory_iterator(dataFolder)) {
         if (entry.path().extension() == ".txt") fs::remove(entry.path());
     }
-    peer_.Answer([this](const peers::RecordedRequest& r) {
+    timing_ = std::make_shared<PictureTiming>();
+    peer_.Answer([this, timing = timing_](const peers::RecordedRequest& r) {
+        NameAsPeerThread();
         const std::string target = r.Target();
         if (target == "/all.txt") {
             std::lock_guard lock(listsMutex_);
@@ -67,8 +70,20 @@ void GridTest::SetUp() {
             if (lists_.size() > 1) lists_.pop_front();
             return peers::Reply::Ok(body);
         }
-        if (target.rfind("/p/", 0) == 0) return peers::Reply::Ok("GIF:" + target.substr(3));
-        return peers::Reply::Status("HTTP/1.1 404 Not Found", "<html>404</html>");
+        if (target.rfind("/p/", 0) != 0) return peers::Reply::Status("HTTP/1.1 404 Not Found", "<html>404</html>");
+        const std::string name = target.substr(3);
+        peers::Reply reply = peers::Reply::Ok("GIF:" + name);
+        std::lock_guard lock(timing->mutex);
+        if (timing->trickling.count(name) != 0) {
+            reply.framing = peers::Reply::Framing::Chunked;
+            reply.chunkSize = 1;
+            reply.chunkPause = std::chrono::seconds(50);
+        } else if (timing->delay) {
+            reply.framing = peers::Reply::Framing::Chunked;
+            reply.chunkSize = reply.body.size();
+            reply.chunkPause = timing->delay(name);
+        }
+        return reply;
     });
     Settings().listHost = peer_.HostPort();
     // The paging state a freshly created main window has.
@@ -80,6 +95,18 @@ void GridTest::SetUp() {
     kit::SetLabelCaption(MainControl(kPageLabel), "1");
     MarkSlots();
 }
+
+void GridTest::AnswerPicturesAfter(std::function<std::chrono::milliseconds(const std::string& name)> delay) {
+    std::lock_guard lock(timing_->mutex);
+    timing_->delay = std::move(delay);
+}
+
+void GridTest::Trickle(const std::string& name) {
+    std::lock_guard lock(timing_->mutex);
+    timing_->trickling.insert(name);
+}
+
+void GridTest::NameAsPeerThread() { pthread_setname_np(pthread_self(), "http-peer"); }
 
 void GridTest::ServeLists(std::vector<std::string> bodies) {
     std::lock_guard lock(listsMutex_);

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,12 @@ protected:
     void ServeList(const std::string& body) { ServeLists({body}); }
 
     std::string PictureUrl(const std::string& name) const { return peer_.Url("/p/" + name); }
+    // Pictures answer at once unless told: their head at once and their body after delay(name), or, for a
+    // picture that trickles, one byte every 50 seconds (under the receive time-out).
+    void AnswerPicturesAfter(std::function<std::chrono::milliseconds(const std::string& name)> delay);
+    void Trickle(const std::string& name);
+    // Gives the calling thread a name of its own, so that ProgramThreads leaves it out: for the peer's.
+    static void NameAsPeerThread();
     static ByteBuffer PictureBytes(const std::string& name);
     // The list lines for names; an empty name is an empty line.
     std::vector<std::string> Urls(const std::vector<std::string>& names) const;
@@ -56,4 +64,13 @@ protected:
     peers::HttpPeer peer_;
     std::mutex listsMutex_;
     std::deque<std::string> lists_;
+
+private:
+    struct PictureTiming {
+        std::mutex mutex;
+        std::function<std::chrono::milliseconds(const std::string&)> delay;
+        std::set<std::string> trickling;
+    };
+    // Shared with the peer's script, which may still answer a request as the test ends.
+    std::shared_ptr<PictureTiming> timing_;
 };

@@ -161,10 +161,11 @@ TEST_F(ListDownloadTest, ShowsTheCurrentPageAndLeavesThePagingStateAlone) {
     EXPECT_TRUE(kit::ButtonDisabled(MainControl(kNextPageButton)));
 }
 
-TEST_F(ListDownloadTest, DownloadsAskedForInAFloodKeepOnePageDisplayRunningAndOneWaiting) {
+TEST_F(ListDownloadTest, DownloadsAskedForInAFloodHoldFewThreadsAndShowTheLastList) {
     // Pictures come slowly, so a page display lasts about a second, while a download of 12 lines takes a
     // few milliseconds: each download asks for a page display while the last one still runs.
     peer_.Answer([this](const peers::RecordedRequest& r) {
+        NameAsPeerThread();
         if (r.Target() == "/all.txt") {
             std::lock_guard lock(listsMutex_);
             return peers::Reply::Ok(lists_.back());
@@ -186,11 +187,11 @@ TEST_F(ListDownloadTest, DownloadsAskedForInAFloodKeepOnePageDisplayRunningAndOn
     }
     ServeList(Lines(Urls(Names("late", 12))));
     RequestListDownload();
-    // The last download shows its list once the display before it is done.
+    // The last download's page display replaces the one before it and shows the last list.
     EXPECT_TRUE(WaitForGrid(Names("late", 12)));
     EXPECT_TRUE(PumpUntil([] { return !ListDownloadBusy(); }));
 
-    // A download, a page display and the list server's threads for their requests, with room to spare.
+    // A download and the page displays that are stopping, with room to spare.
     EXPECT_LE(most - threadsBefore, 8) << "threads at most: " << most << ", before: " << threadsBefore;
 }
 
@@ -238,14 +239,8 @@ TEST_F(ListDownloadTest, OverlappingDownloadsLeaveEveryPageFileWhole) {
         EXPECT_EQ(ReadPageFile(3), Lines({a.begin() + 24, a.end()}));
         EXPECT_EQ(ListText, Lines(a));
     }
-    // Both page displays come to their page's twelfth picture (which list each showed depends on when it
-    // read page 1); then they are done.
-    EXPECT_TRUE(PumpUntil([&] {
-        int seen = 0;
-        for (const std::string& t : PictureRequests()) seen += t == "/p/a12" || t == "/p/b12";
-        return seen == 2;
-    }));
-    Pump(std::chrono::milliseconds(200));
+    // The page display of the download that ended last replaces the other's and shows its list.
+    EXPECT_TRUE(WaitForGrid(bLast ? Names("b", 12) : Names("a", 12)));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <climits>
-#include <cstdio>
 #include <thread>
 
 #include "app/app_globals.h"
@@ -124,30 +123,32 @@ TEST_F(PageDisplayTest, PagingForwardAndBack) {
     EXPECT_FALSE(NextDisabled());
 }
 
-TEST_F(PageDisplayTest, TwelveLineListsNextPageShowsWhateverPageTwoFileHolds) {
+TEST_F(PageDisplayTest, PagesBeyondTheListShowEmptyWhateverFileTheirNumberHas) {
     ServeList(Lines(Urls(Names("x", 12))));
     RunOnWorker(&DownloadListThread);
     ASSERT_TRUE(WaitForGrid(Names("x", 12)));
     EXPECT_EQ(PageCount.load(), 1);
-    EXPECT_FALSE(NextDisabled());
+    EXPECT_FALSE(NextDisabled());  // a last page of twelve lines shown without a click leaves it enabled
 
-    // CurrentPage 2 is not PageCount: the click leaves the button enabled, and a stale page 2 of 12 lines
-    // from a longer list is shown and leaves it so.
+    // Page 2 lies beyond the list: the click disables 下一页, and a file of that number left by a longer
+    // list is not shown.
     WritePageFile(2, Lines(Urls(Names("stale", 12))));
     MarkSlots();
     OnNextPageClick();
     EXPECT_EQ(CurrentPage.load(), 2);
-    EXPECT_TRUE(WaitForGrid(Names("stale", 12)));
-    EXPECT_FALSE(NextDisabled());
+    EXPECT_TRUE(NextDisabled());
+    EXPECT_TRUE(WaitForGrid({}));
+    Pump(std::chrono::milliseconds(200));
+    EXPECT_EQ(PictureRequests().size(), 12u);  // page 1's alone
 
-    // Without a page 2 file only the empty page disables the button.
-    std::remove(PageFilePath(2).c_str());
+    // Before the first list of a run there is no last page: the files an earlier run left are shown.
     OnPrevPageClick();
     ASSERT_TRUE(WaitForGrid(Names("x", 12)));
+    PageCount = 0;
     MarkSlots();
     OnNextPageClick();
-    EXPECT_TRUE(WaitForGrid({}));
-    EXPECT_TRUE(PumpUntil(NextDisabled));
+    EXPECT_TRUE(WaitForGrid(Names("stale", 12)));
+    EXPECT_FALSE(NextDisabled());
 }
 
 TEST_F(PageDisplayTest, PreviousFromPageOneShowsPageZero) {

@@ -19,7 +19,33 @@ inet::HINTERNET Session() {
 
 }  // namespace
 
+void FetchStop::Stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    if (request_ != nullptr) inet::InternetCloseHandle(request_);  // breaks off its send
+    request_ = nullptr;
+}
+
+bool FetchStop::Keep(inet::HINTERNET request) {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return false;
+    request_ = request;
+    return true;
+}
+
+bool FetchStop::Release() {
+    std::lock_guard lock(mutex_);
+    const bool kept = request_ != nullptr;
+    request_ = nullptr;
+    return kept;
+}
+
 ByteBuffer HttpReadFile(const Text& url) {
+    FetchStop unstopped;
+    return HttpReadFile(url, unstopped);
+}
+
+ByteBuffer HttpReadFile(const Text& url, FetchStop& stop) {
     ByteBuffer body;
     if (url.empty()) return body;
     const Text target = url.substr(0, url.find('#'));
@@ -38,7 +64,8 @@ ByteBuffer HttpReadFile(const Text& url) {
     const std::string object = parts.urlPath + parts.extraInfo;
     const inet::HINTERNET request =
         inet::HttpOpenRequestA(connect, "GET", object.c_str(), "HTTP/1.0", nullptr, nullptr, flags, 0);
-    if (request != nullptr) {
+    bool closeRequest = request != nullptr;
+    if (request != nullptr && stop.Keep(request)) {
         static constexpr char kAccept[] = "Accept: */*";
         if (inet::HttpSendRequestA(request, kAccept, sizeof kAccept - 1, nullptr, 0)) {
             std::uint8_t chunk[kReadSize];
@@ -46,8 +73,10 @@ ByteBuffer HttpReadFile(const Text& url) {
             while (inet::InternetReadFile(request, chunk, kReadSize, &n) && n > 0)
                 body.insert(body.end(), chunk, chunk + n);
         }
-        inet::InternetCloseHandle(request);
+        closeRequest = stop.Release();
+        if (!closeRequest) body.clear();  // stopped meanwhile: the stop has closed the request
     }
+    if (closeRequest) inet::InternetCloseHandle(request);
     inet::InternetCloseHandle(connect);
     return body;
 }

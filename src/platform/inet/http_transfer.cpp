@@ -192,6 +192,39 @@ std::uint32_t ErrorOf(CURLcode rc) {
 struct EasyCloser {
     void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
+struct MultiCloser {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+
+// The exchange on easy, as curl_easy_perform runs it, but in a loop that a stop wakes and ends;
+// std::nullopt when stopped before it completed.
+std::optional<CURLcode> PerformUnlessStopped(CURL* easy, TransferStop& stop) {
+    std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+    std::optional<CURLcode> result;
+    if (stop.Attach(multi.get())) {
+        for (;;) {
+            int running = 0;
+            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+                result = CURLE_OUT_OF_MEMORY;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                result = CURLE_RECV_ERROR;
+                while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+                    if (message->msg == CURLMSG_DONE) result = message->data.result;
+                }
+                break;
+            }
+            if (stop.Stopped()) break;
+            curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+        }
+        stop.Detach();
+    }
+    curl_multi_remove_handle(multi.get(), easy);
+    return result;
+}
 struct ListCloser {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -216,6 +249,29 @@ std::unique_ptr<curl_slist, ListCloser> CurlHeaders(const std::vector<std::strin
 
 }  // namespace
 
+void TransferStop::Stop() {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+}
+
+bool TransferStop::Stopped() const {
+    std::lock_guard lock(mutex_);
+    return stopped_;
+}
+
+bool TransferStop::Attach(void* multi) {
+    std::lock_guard lock(mutex_);
+    if (stopped_) return false;
+    multi_ = multi;
+    return true;
+}
+
+void TransferStop::Detach() {
+    std::lock_guard lock(mutex_);
+    multi_ = nullptr;
+}
+
 TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connectMs, std::uint32_t receiveMs) {
     StartCurlOnce();
     TransferResult result;
@@ -230,6 +286,10 @@ TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connect
     std::vector<std::string> lines = request.headerLines;
 
     for (int hops = 0;; ++hops) {
+        if (request.stop != nullptr && request.stop->Stopped()) {
+            result.error = ERROR_INTERNET_OPERATION_CANCELLED;
+            return result;
+        }
         std::unique_ptr<CURL, EasyCloser> easy(curl_easy_init());
         if (!easy) {
             result.error = ERROR_INTERNET_CONNECTION_ABORTED;
@@ -297,7 +357,13 @@ TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connect
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &hop);
 
-        CURLcode rc = curl_easy_perform(c);
+        const std::optional<CURLcode> performed =
+            request.stop != nullptr ? PerformUnlessStopped(c, *request.stop) : curl_easy_perform(c);
+        if (!performed) {
+            result.error = ERROR_INTERNET_OPERATION_CANCELLED;
+            return result;
+        }
+        const CURLcode rc = *performed;
         if (hop.next) {
             // 303, and 301/302 after a POST, continue as a GET without body; 307 and 308 repeat the request.
             if (hop.status == 303 ? verb != "HEAD" : (hop.status == 301 || hop.status == 302) && verb == "POST") {

@@ -2,6 +2,7 @@
 // One HTTP exchange over libcurl, redirects included, taken in whole.
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,24 @@
 #include "platform/inet/proxy_list.h"
 
 namespace inet {
+
+// Lets another thread break off a transfer: Stop ends the exchange that runs at once (it wakes the
+// transfer from its wait) and makes every later one with it fail before it connects.
+class TransferStop {
+public:
+    void Stop();
+    bool Stopped() const;
+
+    // For RunTransfer: the libcurl multi handle to wake while an exchange runs on it. Attach is false
+    // (and attaches nothing) once stopped.
+    bool Attach(void* multi);
+    void Detach();
+
+private:
+    mutable std::mutex mutex_;
+    bool stopped_ = false;
+    void* multi_ = nullptr;
+};
 
 struct TransferRequest {
     std::string url;                // absolute http or https URL of the first hop
@@ -23,6 +42,7 @@ struct TransferRequest {
     bool environmentProxy = false;         // no proxy list: http_proxy, https_proxy, all_proxy, no_proxy
     std::string certificateAuthorities;    // a PEM file; empty: the system's bundle
     std::size_t bodyLimit = SIZE_MAX;      // a body that grows beyond this many bytes breaks off there
+    TransferStop* stop = nullptr;          // null: nothing breaks the transfer off
 };
 
 struct TransferResult {
@@ -30,7 +50,9 @@ struct TransferResult {
     std::vector<std::string> headerLines;  // the final response: status line first, no line ends
     std::string body;
     bool bodyComplete = false;
-    std::uint32_t error = 0;  // WinInet error code of the failure, 0 when the exchange completed
+    // WinInet error code of the failure, 0 when the exchange completed; a stopped exchange has no
+    // headers and ERROR_INTERNET_OPERATION_CANCELLED.
+    std::uint32_t error = 0;
 };
 
 // connectMs bounds connecting; receiveMs ends the exchange once nothing has been received for that long.

@@ -38,6 +38,7 @@ struct Request {
     std::string object;
     bool http10 = false;
     std::uint32_t flags = 0;
+    TransferStop stop;  // closing the handle breaks off a send that runs
 
     std::mutex mutex;  // guards what follows
     bool sent = false;
@@ -204,6 +205,7 @@ bool HttpSendRequestA(HINTERNET handle, const char* headers, std::uint32_t heade
     }
 
     transfer.bodyLimit = bodyLimit.load();
+    transfer.stop = &request->stop;
 
     std::lock_guard lock(request->mutex);
     request->response = RunTransfer(transfer, connectTimeout.load(), receiveTimeout.load());
@@ -253,6 +255,7 @@ bool HttpQueryInfoA(HINTERNET handle, std::uint32_t infoLevel, void* buffer, std
 }
 
 bool InternetCloseHandle(HINTERNET handle) {
+    if (auto request = Handles().Find<Request>(handle)) request->stop.Stop();
     if (!Handles().Remove(handle)) return Fail(ERROR_INVALID_HANDLE, false);
     return true;
 }

@@ -42,6 +42,7 @@ inline constexpr std::uint32_t ERROR_INTERNET_TIMEOUT = 12002;
 inline constexpr std::uint32_t ERROR_INTERNET_INVALID_URL = 12005;
 inline constexpr std::uint32_t ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
 inline constexpr std::uint32_t ERROR_INTERNET_INVALID_OPTION = 12009;
+inline constexpr std::uint32_t ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 inline constexpr std::uint32_t ERROR_INTERNET_INCORRECT_HANDLE_TYPE = 12018;
 inline constexpr std::uint32_t ERROR_INTERNET_INCORRECT_HANDLE_STATE = 12019;
 inline constexpr std::uint32_t ERROR_INTERNET_CANNOT_CONNECT = 12029;
@@ -88,6 +89,8 @@ bool InternetReadFile(HINTERNET request, void* buffer, std::uint32_t bytesToRead
 bool HttpQueryInfoA(HINTERNET request, std::uint32_t infoLevel, void* buffer, std::uint32_t* bufferLength,
                     std::uint32_t* index);
 
+// Closes a handle. Closing a request handle while HttpSendRequestA runs on it on another thread breaks that
+// send off: it fails at once with ERROR_INTERNET_OPERATION_CANCELLED.
 bool InternetCloseHandle(HINTERNET handle);
 
 std::uint32_t GetLastError();

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -148,6 +150,45 @@ TEST_F(HttpReadFileTest, FetchesOnSeveralThreadsAtOnce) {
     }
     for (std::thread& t : threads) t.join();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(bodies[i], Bytes(std::string(20000, static_cast<char>('a' + i)))) << i;
+}
+
+TEST_F(HttpReadFileTest, AStopBreaksOffTheFetchThatRunsAndEveryLaterOne) {
+    // Answers that would take a minute or more: none at all, or a body of one byte every 50 seconds.
+    Reply silent;
+    silent.silent = true;
+    Reply trickle = Reply::Ok("GIF89a");
+    trickle.framing = Reply::Framing::Chunked;
+    trickle.chunkSize = 1;
+    trickle.chunkPause = std::chrono::seconds(50);
+    const struct {
+        const char* name;
+        Reply reply;
+    } cases[] = {{"no answer", silent}, {"a trickling body", trickle}};
+    for (const auto& c : cases) {
+        HttpPeer peer;
+        peer.Answer(c.reply);
+        form::FetchStop stop;
+        auto fetch = std::async(std::launch::async, [&] { return form::HttpReadFile(peer.Url("/t.gif"), stop); });
+        for (int i = 0; i < 500 && peer.Requests().empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(peer.Requests().size(), 1u) << c.name;
+        const auto stopped = std::chrono::steady_clock::now();
+        stop.Stop();
+        ASSERT_EQ(fetch.wait_for(std::chrono::seconds(5)), std::future_status::ready) << c.name;
+        EXPECT_TRUE(fetch.get().empty()) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - stopped, std::chrono::milliseconds(500)) << c.name;
+
+        // Once stopped, a fetch makes no request at all.
+        EXPECT_TRUE(form::HttpReadFile(peer.Url("/later.gif"), stop).empty()) << c.name;
+        EXPECT_EQ(peer.Requests().size(), 1u) << c.name;
+    }
+
+    // A stop that is never stopped changes nothing.
+    HttpPeer peer;
+    peer.Answer(Reply::Ok("GIF89a"));
+    form::FetchStop unused;
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/a.gif"), unused), Bytes("GIF89a"));
+    EXPECT_EQ(form::HttpReadFile(peer.Url("/b.gif"), unused), Bytes("GIF89a"));
 }
 
 }  // namespace

@@ -450,6 +450,35 @@ TEST(Inet, ReceiveTimeOutEndsASilenceNotASlowAnswer) {
     InternetCloseHandle(internet);
 }
 
+TEST(Inet, ClosingARequestBreaksOffItsSendOnAnotherThread) {
+    HttpPeer silent;
+    Reply nothing;
+    nothing.silent = true;
+    silent.Answer(nothing);
+    HINTERNET internet = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    HINTERNET connect = InternetConnectA(internet, "127.0.0.1", silent.Port(), nullptr, nullptr,
+                                         INTERNET_SERVICE_HTTP, 0, 0);
+    HINTERNET request = HttpOpenRequestA(connect, "GET", "/", "HTTP/1.1", nullptr, nullptr, 0, 0);
+    bool sent = true;
+    std::uint32_t error = 0;
+    std::chrono::steady_clock::time_point ended;
+    std::thread sender([&] {
+        sent = HttpSendRequestA(request, nullptr, 0, nullptr, 0);
+        error = GetLastError();
+        ended = std::chrono::steady_clock::now();
+    });
+    for (int i = 0; i < 500 && silent.Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(silent.Requests().size(), 1u);
+    const auto closed = std::chrono::steady_clock::now();
+    EXPECT_TRUE(InternetCloseHandle(request));
+    sender.join();
+    EXPECT_FALSE(sent);
+    EXPECT_EQ(error, ERROR_INTERNET_OPERATION_CANCELLED);
+    EXPECT_LT(ended - closed, std::chrono::milliseconds(500));
+    InternetCloseHandle(connect);
+    InternetCloseHandle(internet);
+}
+
 TEST(Inet, RefusesWhatItCannotName) {
     HINTERNET internet = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     ASSERT_NE(internet, nullptr);
