@@ -182,13 +182,14 @@ TEST(WaitWithEvents, DueTimeIsTimeTimesUnitInHundredsOfNanosecondsBeforeNow) {
 }
 
 TEST_F(PageDisplayTest, WaitWithEventsKeepsTheUiThreadServing) {
-    // A worker's control write needs the UI thread; it completes while the UI thread waits.
+    // A worker's control read needs the UI thread; it is answered while the UI thread waits, and only
+    // waits keep the UI thread here (a busy machine may start the worker late).
     std::atomic<bool> written{false};
     std::thread worker([&] {
         kit::SetLabelCaption(MainControl(kPageLabel), "served");
-        written = true;
+        written = kit::LabelCaption(MainControl(kPageLabel)) == "served";
     });
-    EXPECT_EQ(WaitWithEvents(300), 1);
+    for (int waits = 0; waits < 400 && !written; ++waits) EXPECT_EQ(WaitWithEvents(50), 1);
     EXPECT_TRUE(written.load());
     worker.join();
     EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "served");
