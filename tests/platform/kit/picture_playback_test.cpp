@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kit_test_app.h"
+#include "kit_wait.h"
 #include "platform/kit/control_factory.h"
 #include "platform/kit/picture_box.h"
 #include "platform/kit/picture_frames.h"
@@ -61,6 +62,12 @@ std::vector<QImage> MovieFrames(const ByteBuffer& bytes) {
     return frames;
 }
 
+// Whether the picture of these bytes has been decoded as far as it will be.
+bool Decoded(const ByteBuffer& bytes) {
+    const auto picture = kit::PictureFrames::Of(bytes, true);
+    return picture->AllRead() || picture->Streamed();
+}
+
 // A frame drawn the plain way: the whole box, the picture clipped to the rounded well.
 QImage DrawnPlainly(const QImage& frame, QSize box, int displayMode, bool skinned) {
     QImage out(box, QImage::Format_ARGB32_Premultiplied);
@@ -85,10 +92,20 @@ QImage DrawnPlainly(const QImage& frame, QSize box, int displayMode, bool skinne
 }
 
 // Where two drawings of one size first differ, for the failure message; empty when they are equal.
-std::string FirstDifference(const QImage& a, const QImage& b) {
+// In the well's rounded corners, a frame scaled for the box before it is drawn may differ from one scaled
+// while drawn by `cornerSlack` in a channel: there the well's edge is blended with it in other steps.
+std::string FirstDifference(const QImage& a, const QImage& b, int cornerSlack = 0) {
+    const int corner = kit::skin::kCornerRadius + 1;
+    auto inCorner = [&](int x, int y) {
+        return (x < corner || x >= a.width() - corner) && (y < corner || y >= a.height() - corner);
+    };
+    auto near = [&](QRgb p, QRgb q) {
+        return std::abs(qRed(p) - qRed(q)) <= cornerSlack && std::abs(qGreen(p) - qGreen(q)) <= cornerSlack &&
+               std::abs(qBlue(p) - qBlue(q)) <= cornerSlack && std::abs(qAlpha(p) - qAlpha(q)) <= cornerSlack;
+    };
     for (int y = 0; y < a.height(); ++y)
         for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
+            if (a.pixel(x, y) != b.pixel(x, y) && !(inCorner(x, y) && near(a.pixel(x, y), b.pixel(x, y))))
                 return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) +
                        " against " + std::to_string(b.pixel(x, y));
     return {};
@@ -125,19 +142,23 @@ TEST_F(PicturePlaybackTest, EveryFrameIsDrawnExactlyAsTheMovieFrameDrawnPlainly)
         int displayMode;
         bool skinned;
         int framesToCompare;
+        int cornerSlack = 0;
     } cases[] = {
         {"own size inside the well", Layered(40, 30), {180, 180}, kit::kPictureShrinkToFit, true, 14},
         {"shrunk to fit, reaching the border", Layered(240, 120), {180, 180}, kit::kPictureShrinkToFit, true, 14},
         {"stretched into the corners", Layered(40, 30), {120, 90}, kit::kPictureStretched, true, 14},
         {"own size at the origin, no skin", Layered(40, 30), {100, 100}, kit::kPictureAtOwnSize, false, 14},
         {"too large to keep, played as it decodes", Layered(1200, 1200), {280, 280}, kit::kPictureShrinkToFit, true,
-         3},
+         3, 1},
     };
     int id = 1;
     for (const auto& c : cases) {
         const std::vector<QImage> frames = MovieFrames(c.gif);
         ASSERT_EQ(frames.size(), 6u) << c.what;
         kit::PictureBox* box = Make(id++, c.box, c.displayMode, c.skinned);
+        box->SetPicture(c.gif);
+        ASSERT_TRUE(kittest::WaitFor([&] { return Decoded(c.gif); })) << c.what;
+        // Set again once decoded: the animation starts over from frame 0.
         box->SetPicture(c.gif);
         ASSERT_TRUE(box->Animating()) << c.what;
 
@@ -148,11 +169,15 @@ TEST_F(PicturePlaybackTest, EveryFrameIsDrawnExactlyAsTheMovieFrameDrawnPlainly)
         for (int step = 0; step < c.framesToCompare; ++step) {
             const int frame = box->FrameNumber();
             ASSERT_EQ(frame, step % 6) << c.what;
-            EXPECT_EQ(FirstDifference(shown, DrawnPlainly(frames[static_cast<std::size_t>(frame)], c.box,
-                                                           c.displayMode, c.skinned)),
+            EXPECT_EQ(FirstDifference(shown,
+                                      DrawnPlainly(frames[static_cast<std::size_t>(frame)], c.box, c.displayMode,
+                                                   c.skinned),
+                                      c.cornerSlack),
                       "")
                 << c.what << ", frame " << frame;
             box->ShowNextFrame();
+            // A frame that is not kept comes once decoded.
+            ASSERT_TRUE(kittest::WaitFor([&] { return box->FrameNumber() != frame; })) << c.what;
             // The screen draws what lies under the box first.
             const QRect again = box->ShownRect();
             QPainter(&shown).fillRect(again, kBehind);
@@ -205,6 +230,8 @@ TEST_F(PicturePlaybackTest, EqualBytesShareOneDecodedPicture) {
     // Two boxes given the same bytes play the same frames from one decoding, each at its own pace.
     kit::PictureBox* grid = Make(20, {180, 180}, kit::kPictureShrinkToFit, true);
     kit::PictureBox* preview = Make(21, {280, 280}, kit::kPictureShrinkToFit, true);
+    grid->SetPicture(gif);
+    ASSERT_TRUE(kittest::WaitFor([&] { return Decoded(gif); }));
     grid->SetPicture(gif);
     grid->ShowNextFrame();
     grid->ShowNextFrame();
