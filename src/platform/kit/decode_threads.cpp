@@ -8,10 +8,6 @@
 namespace kit {
 namespace {
 
-// Two threads: a long decoding holds back one of them, never all picture work. Each decodes one picture
-// at a time, so at most two pictures' decoding buffers are alive at once.
-constexpr int kThreads = 2;
-
 struct Jobs {
     std::mutex mutex;
     std::condition_variable added;
@@ -35,7 +31,7 @@ Jobs& TheJobs() {
     // Never destroyed: the threads wait on it until the process ends.
     static Jobs* jobs = [] {
         auto* made = new Jobs;
-        for (int n = 0; n < kThreads; ++n) std::thread([made] { Serve(*made); }).detach();
+        for (int n = 0; n < kDecodeThreads; ++n) std::thread([made] { Serve(*made); }).detach();
         return made;
     }();
     return *jobs;

@@ -6,6 +6,10 @@
 
 namespace kit {
 
+// Two threads: a long decoding holds back one of them, never all picture work. Each decodes one picture
+// at a time, so at most two pictures' decoding buffers are alive at once.
+constexpr int kDecodeThreads = 2;
+
 void DecodeOffUiThread(std::function<void()> job);
 
 }  // namespace kit
