@@ -115,8 +115,10 @@ private:
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace benchkit;
+    // An argument names the one kind to run (a row name), for profiling.
+    const std::string only = argc > 1 ? argv[1] : "";
     // Served at /<row>/<i>.gif.
     std::map<std::string, std::string> pictures;
     auto path = [](const Kind& kind, int i) { return std::string("/") + kind.row + "/" + std::to_string(i) + ".gif"; };
@@ -135,6 +137,7 @@ int main() {
     PageCount = 1000;
 
     for (const Kind& kind : kKinds) {
+        if (!only.empty() && only != kind.row) continue;
         std::vector<std::string> urls;
         std::string page;
         for (int i = 1; i <= 12; ++i) {
