@@ -6,6 +6,8 @@
 // row with the ratio is printed for each kind. Separate rounds then watch the UI thread with a 1 ms timer
 // and report the longest gap between its ticks from the click until the page is drawn.
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -41,6 +43,14 @@ constexpr Kind kKinds[] = {
     {"page-480x270x60", 480, 270, 60, 9},
 };
 constexpr int kStallRounds = 5;
+
+// CPU time of the whole process (the in-process peers included), in ms.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 void Click(QWidget* button) {
     const QPointF at(button->width() / 2.0, button->height() / 2.0);
@@ -148,6 +158,7 @@ int main(int argc, char** argv) {
         const std::size_t lastSize = pictures[path(kind, 12)].size();
         QRect expected;  // where a picture of this kind is drawn, learnt in the first change
 
+        std::vector<double> changeCpu, floorCpu;
         auto change = [&](bool watchStalls) {
             CurrentPage = 1;
             kit::SetButtonDisabled(MainControl(kNextPageButton), false);
@@ -156,6 +167,7 @@ int main(int argc, char** argv) {
             watch.Arm(expected);
             const std::size_t before = core.web.Requests().size();
             if (watchStalls) probe.Start();
+            const double cpu = ProcessCpuMs();
             const auto start = Clock::now();
             Click(next);
             const bool drawn = RunUntil([&] {
@@ -164,6 +176,7 @@ int main(int argc, char** argv) {
                 return kit::Picture(MainControl(SlotControl(12))).size() == lastSize;
             }, std::chrono::seconds(60));
             const double stall = watchStalls ? probe.Stop() : 0;
+            changeCpu.push_back(ProcessCpuMs() - cpu);
             if (!drawn || core.web.Requests().size() != before + 12) {
                 std::fprintf(stderr, "the page change did not draw the twelve pictures\n");
                 std::exit(1);
@@ -181,9 +194,11 @@ int main(int argc, char** argv) {
             return watchStalls ? stall : ms;
         };
         auto fetches = [&] {
+            const double cpu = ProcessCpuMs();
             const auto start = Clock::now();
             for (const std::string& url : urls)
                 if (CurlGet(url).empty()) std::fprintf(stderr, "the floor's fetch came back empty\n");
+            floorCpu.push_back(ProcessCpuMs() - cpu);
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         };
 
@@ -205,6 +220,8 @@ int main(int argc, char** argv) {
         std::printf("  longest UI-thread stall during a page change (gap between ticks of a 1 ms timer): %.1f ms"
                     " (median of %d changes' longest: %.1f ms)\n",
                     *std::max_element(stalls.begin(), stalls.end()), kStallRounds, Median(stalls));
+        std::printf("  CPU time of the process until drawn: median %.0f ms a change, %.0f ms the floor's fetches\n",
+                    Median(changeCpu), Median(floorCpu));
         PrintRow(kind.row, c / f, 1.25);
     }
     Finish(core);
