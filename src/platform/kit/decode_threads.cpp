@@ -1,5 +1,7 @@
 #include "platform/kit/decode_threads.h"
 
+#include <malloc.h>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,6 +14,7 @@ struct Jobs {
     std::mutex mutex;
     std::condition_variable added;
     std::deque<std::function<void()>> queue;
+    bool trim = false;
 };
 
 [[noreturn]] void Serve(Jobs& jobs) {
@@ -24,6 +27,13 @@ struct Jobs {
             jobs.queue.pop_front();
         }
         job();
+        bool trim = false;
+        {
+            std::lock_guard lock(jobs.mutex);
+            trim = jobs.trim && jobs.queue.empty();
+            if (trim) jobs.trim = false;
+        }
+        if (trim) malloc_trim(0);
     }
 }
 
@@ -46,6 +56,12 @@ void DecodeOffUiThread(std::function<void()> job) {
         jobs.queue.push_back(std::move(job));
     }
     jobs.added.notify_one();
+}
+
+void TrimWhenIdle() {
+    Jobs& jobs = TheJobs();
+    std::lock_guard lock(jobs.mutex);
+    jobs.trim = true;
 }
 
 }  // namespace kit
