@@ -39,8 +39,8 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {"page-160x160x20", 160, 160, 20, 21},
-    {"page-480x270x60", 480, 270, 60, 9},
+    {"page-160x160x20", 160, 160, 20, 41},
+    {"page-480x270x60", 480, 270, 60, 11},
 };
 constexpr int kStallRounds = 5;
 
