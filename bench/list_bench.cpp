@@ -1,12 +1,18 @@
 // A list download of 2,000 lines from a loopback list server, timed from the program's server sending its
-// data answer to the rename that puts the last page file (167.txt) in place, against a floor measured in
-// the same run: the same list fetched by libcurl in-process plus 2,000 separate 1 ms pauses. Rounds
-// alternate; the medians are compared, and the ratio is printed last.
+// data answer to the rename that puts the last page file (167.txt) in place, against the ideal floor: the
+// same list fetched by libcurl in-process plus exactly 2,000 x 1 ms, computed, not slept. Beside it, the
+// same run measures 2,000 pauses taken as the program takes them (WaitWithEvents(1) on a worker thread)
+// and 2,000 plain 1 ms sleeps of the system, which tell the system's wake-up latency apart from the
+// download's own cost a line. Rounds alternate; the medians are compared, and the ratio to the ideal
+// floor is printed last.
 #include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +20,7 @@
 #include <vector>
 
 #include "app/app_texts.h"
+#include "app/wait_with_events.h"
 #include "list_page_harness.h"
 
 namespace {
@@ -72,26 +79,58 @@ int main() {
         RunFor(std::chrono::milliseconds(20));
         return seconds;
     };
-    auto floor = [&] {
+    // The fetch alone; the ideal floor adds the pauses as computed time.
+    auto fetch = [&] {
         const auto start = Clock::now();
         const std::string body = CurlGet(listUrl);
         if (body.size() != list.size()) std::fprintf(stderr, "the floor's fetch came back short\n");
-        for (int i = 0; i < kLines; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    // The pauses alone, on a worker as the download takes them.
+    auto pauses = [] {
+        const auto start = Clock::now();
+        std::thread([] {
+            for (int i = 0; i < kLines; ++i) WaitWithEvents(1);
+        }).join();
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+
+    // The system's own 1 ms sleeps, with the least timer slack, as a plain thread takes them.
+    auto sleeps = [] {
+        const auto start = Clock::now();
+        std::thread([] {
+            prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+            for (int i = 0; i < kLines; ++i) {
+                timespec ms{0, 1000000};
+                while (clock_nanosleep(CLOCK_MONOTONIC, 0, &ms, &ms) == EINTR) {
+                }
+            }
+        }).join();
         return std::chrono::duration<double>(Clock::now() - start).count();
     };
 
     download();  // warm-up
-    floor();
-    std::vector<double> floors, downloads;
+    fetch();
+    pauses();
+    std::vector<double> fetches, pauseRuns, sleepRuns, downloads;
     for (int round = 0; round < kRounds; ++round) {
-        floors.push_back(floor());
+        fetches.push_back(fetch());
+        pauseRuns.push_back(pauses());
+        sleepRuns.push_back(sleeps());
         downloads.push_back(download());
     }
-    const double f = Median(floors), d = Median(downloads);
-    std::printf("floor (libcurl fetch + %d x 1 ms pause): median %.3f s\n", kLines, f);
-    std::printf("list download, data answer -> last page file: median %.3f s (%.1f us a line above the floor)\n",
-                d, (d - f) / kLines * 1e6);
+    const double f = Median(fetches), p = Median(pauseRuns), s = Median(sleepRuns), d = Median(downloads);
+    const double ideal = f + kLines * 1e-3;
+    std::printf("ideal floor (libcurl fetch %.3f s + %d x 1 ms computed): %.3f s\n", f, kLines, ideal);
+    std::printf("%d pauses as the program takes them: median %.3f s (%.1f us a pause beyond 1 ms)\n", kLines, p,
+                (p - kLines * 1e-3) / kLines * 1e6);
+    std::printf("%d plain 1 ms sleeps of the system (1 ns slack): median %.3f s (%.1f us a sleep beyond 1 ms)\n",
+                kLines, s, (s - kLines * 1e-3) / kLines * 1e6);
+    std::printf("list download, data answer -> last page file: median %.3f s\n", d);
+    std::printf("  a line costs %.1f us beyond 1 ms; %.1f us beyond the program's own pause\n",
+                (d - ideal) / kLines * 1e6, (d - f - p) / kLines * 1e6);
+    std::printf("  against fetch + the program's own pauses: %.2f\n", d / (f + p));
     close(watch);
-    PrintRow("list", d / f, 1.10);
+    PrintRow("list", d / ideal, 1.10);
     Finish(core);
 }

@@ -94,58 +94,6 @@ std::string CurlGet(const std::string& url) {
     return body;
 }
 
-std::string SmallGif(int width, int height, int seed) {
-    auto le16 = [](std::string& out, int v) {
-        out += static_cast<char>(v & 0xFF);
-        out += static_cast<char>((v >> 8) & 0xFF);
-    };
-    std::string gif = "GIF89a";
-    le16(gif, width);
-    le16(gif, height);
-    gif += '\x80';  // a global table of two colours
-    gif += '\0';
-    gif += '\0';
-    const std::uint8_t shade = static_cast<std::uint8_t>(seed * 37);
-    for (std::uint8_t c : {shade, std::uint8_t(255 - shade), std::uint8_t(seed), std::uint8_t(0), std::uint8_t(0),
-                           std::uint8_t(0)})
-        gif += static_cast<char>(c);
-    gif += ',';
-    le16(gif, 0);
-    le16(gif, 0);
-    le16(gif, width);
-    le16(gif, height);
-    gif += '\0';
-    gif += '\x02';  // minimum code size
-    // Codes of 3 bits, a clear code before every two pixels, so the code size never grows.
-    std::string data;
-    std::uint32_t bits = 0;
-    int count = 0;
-    auto put = [&](std::uint32_t code) {
-        bits |= code << count;
-        count += 3;
-        while (count >= 8) {
-            data += static_cast<char>(bits & 0xFF);
-            bits >>= 8;
-            count -= 8;
-        }
-    };
-    const int pixels = width * height;
-    for (int i = 0; i < pixels; ++i) {
-        if (i % 2 == 0) put(4);
-        put(static_cast<std::uint32_t>(((i % width) / 8 + (i / width) / 8 + seed) & 1));
-    }
-    put(5);
-    if (count > 0) data += static_cast<char>(bits & 0xFF);
-    for (std::size_t at = 0; at < data.size(); at += 255) {
-        const std::size_t n = std::min<std::size_t>(255, data.size() - at);
-        gif += static_cast<char>(n);
-        gif += data.substr(at, n);
-    }
-    gif += '\0';
-    gif += ';';
-    return gif;
-}
-
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();

@@ -35,9 +35,6 @@ void RunFor(std::chrono::milliseconds time);
 // A GET by libcurl with a new connection (HTTP/1.0); the body.
 std::string CurlGet(const std::string& url);
 
-// A small single-frame GIF (uncompressed LZW) of width x height in two colours chosen by seed.
-std::string SmallGif(int width, int height, int seed);
-
 // Median of the values.
 double Median(std::vector<double> values);
 

@@ -36,18 +36,11 @@ def log(*args):
     print(*args, flush=True)
 
 
-def ensure_tools():
-    missing = [p for p, tool in (("chromium", "chromium"), ("xdotool", "xdotool"), ("x11-apps", "xwd"))
-               if shutil.which(tool) is None]
+def check_tools():
+    """A benchmark installs nothing: scripts/setup bench brings what it needs."""
+    missing = [tool for tool in ("chromium", "xdotool", "xwd") if shutil.which(tool) is None]
     if missing:
-        log("installing " + " ".join(missing))
-        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
-        subprocess.run(["apt-get", "install", "-y", "-qq", *missing], env=env, check=False,
-                       stdout=subprocess.DEVNULL)
-        if any(shutil.which(t) is None for t in ("chromium", "xdotool", "xwd")):
-            subprocess.run(["apt-get", "update", "-qq"], env=env, check=True)
-            subprocess.run(["apt-get", "install", "-y", "-qq", *missing], env=env, check=True,
-                           stdout=subprocess.DEVNULL)
+        sys.exit("playback bench: missing " + " ".join(missing) + " (scripts/setup bench installs them)")
 
 
 def port_free(port):
@@ -247,7 +240,7 @@ def main():
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         sys.exit("playback bench: needs a display (scripts/bench gives it an Xvfb)")
-    ensure_tools()
+    check_tools()
     isolated = os.environ.get("PLAYBACK_BENCH_ISOLATED") == "1"
     if not isolated and subprocess.run(["unshare", "--net", "true"], capture_output=True).returncode == 0:
         # A network of its own: the fixed ports 19730 and 19731 may be taken by another run of a server.

@@ -10,7 +10,6 @@
 #include "app/page_files.h"
 #include "text/text_ops.h"
 #include "app/window_templates.h"
-#include "platform/form/files.h"
 #include "platform/form/threads.h"
 #include "platform/kit/control_properties.h"
 #include "web/text_fetch.h"
@@ -23,12 +22,6 @@ std::mutex downloadSerial;
 
 // The downloads data answers ask for: the list is fetched when a download starts.
 MergedRuns requestedDownloads;
-
-// The file is replaced whole (written beside it, then renamed over it): a page display reading it meanwhile
-// gets the old page or the new one, never a mix and never nothing.
-void WritePageFile(std::int32_t page) {
-    form::WriteFile(PageFileName(page), ToBytes(kit::EditContent(MainControl(kScratchEdit))));
-}
 
 }  // namespace
 
@@ -64,6 +57,9 @@ void DownloadPictureList() {
     PageCount = PagesForLines(n);
     const std::int32_t pages = PageCount.load();
     const ControlRef scratch = MainControl(kScratchEdit);
+    // A page file is replaced whole (written beside it, then renamed over it): a page display reading it
+    // meanwhile gets the old page or the new one, never a mix and never nothing.
+    PageFileWriter pageFiles;
     for (std::int32_t page = 1; page <= pages; ++page) {
         kit::SetEditContent(scratch, Text());
         const int m = ListCount(lines);
@@ -72,8 +68,9 @@ void DownloadPictureList() {
             kit::exui_charuwenben_EditboxEx(scratch, -1, ConcatText(ListItem(lines, j), Text("\r\n")));
             WaitWithEvents(1);
         }
-        WritePageFile(page);
+        pageFiles.Write(page, ToBytes(kit::EditContent(scratch)));
         if (m >= 12) RemoveFirstItems(lines, 12);
     }
+    pageFiles.Finish();
     StartPageDisplay();
 }

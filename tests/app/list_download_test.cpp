@@ -8,6 +8,7 @@
 #include "app/app_globals.h"
 #include "app/app_settings.h"
 #include "app/page_display.h"
+#include "app/page_files.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
 #include "grid_fixture.h"
@@ -121,6 +122,23 @@ TEST_F(ListDownloadTest, EmptyOrFailedListResetsTheGridAndChangesNothingElse) {
         // No page display follows: page 2's picture is never asked for.
         Pump(std::chrono::milliseconds(300));
         EXPECT_TRUE(PictureRequests().empty()) << c.name;
+    }
+}
+
+// The writer puts files in place one after another in the order given (a page given twice ends with its
+// later content) and has them all in place when Finish returns; it can be used again after that.
+TEST_F(ListDownloadTest, PageFilesAreWrittenInTheOrderGivenAndAllInPlaceOnFinish) {
+    auto content = [](const std::string& text) { return ByteBuffer(text.begin(), text.end()); };
+    PageFileWriter writer;
+    for (int round = 1; round <= 2; ++round) {
+        const std::string tag = "round " + std::to_string(round) + ", page ";
+        for (int page = 1; page <= 60; ++page) writer.Write(page, content(tag + std::to_string(page) + "\r\n"));
+        writer.Write(7, content(tag + "7 again\r\n"));
+        writer.Finish();
+        for (int page = 1; page <= 60; ++page) {
+            const std::string expected = tag + std::to_string(page) + (page == 7 ? " again" : "") + "\r\n";
+            EXPECT_EQ(ReadPageFile(page), expected) << page;
+        }
     }
 }
 

@@ -26,6 +26,7 @@ struct Queue {
     std::mutex mutex;
     std::condition_variable jobDone;
     std::deque<Job> jobs;
+    bool wakePending = false;  // a byte is on the event descriptor that the UI thread has not read yet
 };
 
 Queue& TheQueue() {
@@ -41,31 +42,43 @@ void Wake(int fd) {
     }
 }
 
-// Queues a job; the UI thread is woken only when the queue was empty, since a queue that holds jobs has
-// a wake-up pending or is being drained.
-void Enqueue(int fd, Job job) {
-    Queue& queue = TheQueue();
-    bool wasEmpty = false;
-    {
-        std::lock_guard lock(queue.mutex);
-        wasEmpty = queue.jobs.empty();
-        queue.jobs.push_back(std::move(job));
-    }
-    if (wasEmpty) Wake(fd);
+// Arms a wake-up unless one is pending already; called with the queue's mutex held. True when the
+// caller is to write the byte (after letting go of the mutex).
+bool ArmWake(Queue& queue) {
+    if (queue.wakePending) return false;
+    queue.wakePending = true;
+    return true;
 }
 
-// Runs the queued jobs in order. A job that runs a nested event loop (a message box) lets the jobs
-// queued behind it run meanwhile.
+// Queues a job. One wake-up stands for any number of jobs: a job queued while one is pending adds none.
+void Enqueue(int fd, Job job) {
+    Queue& queue = TheQueue();
+    bool wake = false;
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.jobs.push_back(std::move(job));
+        wake = ArmWake(queue);
+    }
+    if (wake) Wake(fd);
+}
+
+// Runs the queued jobs in order. Before a job runs while others wait behind it, a wake-up is armed for
+// them: a job that runs a nested event loop (a message box) lets the loop run the jobs behind it, and
+// those queued meanwhile, instead of holding them until the loop ends.
 void Drain() {
     Queue& queue = TheQueue();
+    const int fd = wakeFd;
     for (;;) {
         Job job;
+        bool wake = false;
         {
             std::lock_guard lock(queue.mutex);
             if (queue.jobs.empty()) break;
             job = std::move(queue.jobs.front());
             queue.jobs.pop_front();
+            wake = !queue.jobs.empty() && ArmWake(queue);
         }
+        if (wake) Wake(fd);
         job.task();
         if (job.done != nullptr) {
             {
@@ -87,6 +100,11 @@ void StartUiThreadHandOff() {
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
         std::uint64_t count = 0;
         while (read(fd, &count, sizeof count) > 0) {
+        }
+        // Taken after the read: a job queued in between finds the wake-up pending and is run below.
+        {
+            std::lock_guard lock(TheQueue().mutex);
+            TheQueue().wakePending = false;
         }
         Drain();
     });

@@ -3,6 +3,8 @@
 // thread is woken to run it. The queue keeps the order in which tasks were given, whether their callers
 // wait or not, and the UI thread runs whatever is queued before it reaches a control through the kit
 // itself, so a write handed over without waiting is in place before anything can see it through the kit.
+// A task that runs a nested event loop (a message box) holds nothing up: the loop runs the tasks queued
+// behind it.
 // The queue and the completion are kept with std::mutex and std::condition_variable, and the wake-up is a
 // byte on an event descriptor, so everything a task touches is ordered for the thread sanitizer as well.
 #include <functional>

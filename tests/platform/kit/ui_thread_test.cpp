@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QThread>
 #include <QWidget>
 
@@ -155,6 +157,45 @@ TEST_F(UiThreadTest, AWorkerReadsBackItsOwnWrites) {
     PumpUntil(done);
     worker.join();
     EXPECT_EQ(mismatches, 0);
+}
+
+// A job that runs a nested event loop (as a message box does) holds nothing behind it: a write queued
+// before the loop started and a read asked for while it runs are both carried out, and the read gets its
+// answer, before the loop ends.
+TEST_F(UiThreadTest, JobsQueuedBehindANestedLoopRunWhileItRuns) {
+    const ControlRef label{kWindow, 2};
+    kit::SetLabelCaption(label, "before");
+    std::atomic<bool> answered{false}, loopEnded{false};
+    bool answeredWhileLooping = false;
+    Text answer;
+    std::thread reader;
+    // Both are queued before the UI thread runs anything: the loop's job first, the write behind it.
+    std::thread boxOwner([&] {
+        kit::PostToUiThread([&] {
+            reader = std::thread([&] {
+                answer = kit::LabelCaption(label);
+                answered = true;
+            });
+            QEventLoop loop;
+            QTimer check;
+            QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                if (answered) loop.quit();
+            });
+            check.start(1);
+            QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+            loop.exec();
+            answeredWhileLooping = answered;
+            loopEnded = true;
+        });
+    });
+    boxOwner.join();
+    std::thread writer([&] { kit::SetLabelCaption(label, "written"); });
+    writer.join();
+    PumpUntil(loopEnded);
+    PumpUntil(answered);
+    reader.join();
+    EXPECT_TRUE(answeredWhileLooping);
+    EXPECT_EQ(answer, "written");
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#include "platform/kit/decode_threads.h"
+
+#include <malloc.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace kit {
+namespace {
+
+struct Jobs {
+    std::mutex mutex;
+    std::condition_variable added;
+    std::deque<std::function<void()>> queue;
+    bool trim = false;
+};
+
+[[noreturn]] void Serve(Jobs& jobs) {
+    for (;;) {
+        std::function<void()> job;
+        {
+            std::unique_lock lock(jobs.mutex);
+            jobs.added.wait(lock, [&] { return !jobs.queue.empty(); });
+            job = std::move(jobs.queue.front());
+            jobs.queue.pop_front();
+        }
+        job();
+        bool trim = false;
+        {
+            std::lock_guard lock(jobs.mutex);
+            trim = jobs.trim && jobs.queue.empty();
+            if (trim) jobs.trim = false;
+        }
+        if (trim) malloc_trim(0);
+    }
+}
+
+Jobs& TheJobs() {
+    // Never destroyed: the threads wait on it until the process ends.
+    static Jobs* jobs = [] {
+        auto* made = new Jobs;
+        for (int n = 0; n < kDecodeThreads; ++n) std::thread([made] { Serve(*made); }).detach();
+        return made;
+    }();
+    return *jobs;
+}
+
+}  // namespace
+
+void DecodeOffUiThread(std::function<void()> job) {
+    Jobs& jobs = TheJobs();
+    {
+        std::lock_guard lock(jobs.mutex);
+        jobs.queue.push_back(std::move(job));
+    }
+    jobs.added.notify_one();
+}
+
+void TrimWhenIdle() {
+    Jobs& jobs = TheJobs();
+    std::lock_guard lock(jobs.mutex);
+    jobs.trim = true;
+}
+
+}  // namespace kit
