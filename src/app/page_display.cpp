@@ -40,8 +40,9 @@ void ShowPageAs(const LatestRuns::Run& run) {
         return;
     // A foreign or stale file may hold more lines than there are slots.
     for (int i = 1; i <= n && i <= 12; ++i) {
-        const ByteBuffer picture = form::HttpReadFile(ListItem(lines, i), *run.fetches);
-        if (!displays.WriteIfCurrent(run, [&] { kit::SetPicture(PictureSlots[i - 1], picture); })) return;
+        ByteBuffer picture = form::HttpReadFile(ListItem(lines, i), *run.fetches);
+        if (!displays.WriteIfCurrent(run, [&] { kit::SetPicture(PictureSlots[i - 1], std::move(picture)); }))
+            return;
         WaitWithEvents(1);
     }
 }

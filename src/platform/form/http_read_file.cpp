@@ -1,5 +1,6 @@
 #include "platform/form/http_read_file.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/inet/inet.h"
@@ -68,10 +69,18 @@ ByteBuffer HttpReadFile(const Text& url, FetchStop& stop) {
     if (request != nullptr && stop.Keep(request)) {
         static constexpr char kAccept[] = "Accept: */*";
         if (inet::HttpSendRequestA(request, kAccept, sizeof kAccept - 1, nullptr, 0)) {
-            std::uint8_t chunk[kReadSize];
+            // Read straight into the body, all that is there in one go: a large picture is copied once.
             std::uint32_t n = 0;
-            while (inet::InternetReadFile(request, chunk, kReadSize, &n) && n > 0)
-                body.insert(body.end(), chunk, chunk + n);
+            for (;;) {
+                std::uint32_t available = 0;
+                if (!inet::InternetQueryDataAvailable(request, &available, 0, 0)) available = 0;
+                const std::size_t filled = body.size();
+                body.resize(filled + std::max(available, kReadSize));
+                const bool read = inet::InternetReadFile(request, body.data() + filled,
+                                                         static_cast<std::uint32_t>(body.size() - filled), &n);
+                body.resize(filled + (read ? n : 0));
+                if (!read || n == 0) break;
+            }
         }
         closeRequest = stop.Release();
         if (!closeRequest) body.clear();  // stopped meanwhile: the stop has closed the request

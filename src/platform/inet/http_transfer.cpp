@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
@@ -139,7 +140,14 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     }
     hop.headersDone = true;
     DecideRedirect(hop);
-    return hop.next ? 0 : total;  // a redirect we follow: its body is not wanted
+    if (hop.next) return 0;  // a redirect we follow: its body is not wanted
+    // Room for the announced body at once, so that a large one is not moved as it grows; a claim beyond
+    // what would be kept, or beyond a sane first guess, reserves no more than those.
+    const std::size_t firstGuess = std::min<std::size_t>(hop.bodyLimit, std::size_t(64) << 20);
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(hop.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+        hop.body.reserve(std::min(static_cast<std::size_t>(announced), firstGuess));
+    return total;
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {

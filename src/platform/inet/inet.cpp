@@ -235,6 +235,17 @@ bool InternetReadFile(HINTERNET handle, void* buffer, std::uint32_t bytesToRead,
     return true;
 }
 
+bool InternetQueryDataAvailable(HINTERNET handle, std::uint32_t* bytesAvailable, std::uint32_t, std::uintptr_t) {
+    auto request = Handles().Find<Request>(handle);
+    if (!request) return Fail(ERROR_INVALID_HANDLE, false);
+    if (!bytesAvailable) return Fail(ERROR_INVALID_PARAMETER, false);
+    std::lock_guard lock(request->mutex);
+    if (!request->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE, false);
+    const std::size_t left = request->response.body.size() - request->readPos;
+    *bytesAvailable = static_cast<std::uint32_t>(std::min<std::size_t>(left, UINT32_MAX));
+    return true;
+}
+
 bool HttpQueryInfoA(HINTERNET handle, std::uint32_t infoLevel, void* buffer, std::uint32_t* bufferLength,
                     std::uint32_t*) {
     auto request = Handles().Find<Request>(handle);

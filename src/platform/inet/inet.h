@@ -82,6 +82,10 @@ bool HttpSendRequestA(HINTERNET request, const char* headers, std::uint32_t head
 // body ended early or nothing was received.
 bool InternetReadFile(HINTERNET request, void* buffer, std::uint32_t bytesToRead, std::uint32_t* bytesRead);
 
+// How many bytes of the body InternetReadFile can deliver now without waiting.
+bool InternetQueryDataAvailable(HINTERNET request, std::uint32_t* bytesAvailable, std::uint32_t flags,
+                                std::uintptr_t context);
+
 // HTTP_QUERY_RAW_HEADERS_CRLF: the final response's status line and header lines, each followed by CR LF,
 // then a NUL, into buffer of *bufferLength bytes; *bufferLength becomes the length without the NUL. When
 // they do not fit nothing is written, the call fails with ERROR_INSUFFICIENT_BUFFER and *bufferLength
