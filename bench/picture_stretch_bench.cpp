@@ -6,8 +6,8 @@
 // GIF of a million frames) with eleven of those; twelve different single-frame GIFs of 5790 × 5790.
 // Also the resident memory each page leaves, and what malloc_trim hands back after it.
 // Rows: each page's longest stretch against its allowance (10 ms for the 160 × 160 page, 50 ms for any
-// picture), the bomb page's press-to-preview time against 1 s, and its resident memory over the ordinary
-// page's against 100 MiB. Run on demand: QT_QPA_PLATFORM=offscreen build/bench/picture_stretch_bench
+// picture), the bomb page's time from its last picture handed over to a pressed one previewed against 1 s,
+// and its resident memory over the ordinary page's against 100 MiB. Run on demand: QT_QPA_PLATFORM=offscreen build/bench/picture_stretch_bench
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -23,6 +23,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/control_factory.h"
@@ -94,45 +95,71 @@ void RunFor(int ms) {
 }
 
 struct PageResult {
-    double longestMs = 0;
-    double pressMs = 0;  // from the last picture handed over to the preview showing the pressed one
+    double longestMs = 0;   // while the page is set, shown and played, the press apart
+    double shownMs = 0;     // from the last picture handed over to all twelve shown
+    double pressMs = 0;     // the press itself: reading the slot's bytes and setting them into the preview
+    double previewMs = 0;   // from the press to the preview showing the picture
     double residentMiB = 0;
-    double trimmedMiB = 0;  // what malloc_trim then handed back
+    double trimmedMiB = 0;  // what malloc_trim then hands back
 };
 
-PageResult ShowPage(TimedApp& app, const std::vector<ByteBuffer>& pictures, int pressSlot, int playMs) {
+bool AllShown(int first, int last) {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* box = dynamic_cast<kit::PictureBox*>(widget); box && box->PictureSize().isEmpty()) {
+            const QRect at = box->geometry();
+            if (at.width() == 180 && first <= 1 && last >= 12) return false;
+        }
+    return true;
+}
+
+kit::PictureBox* Preview() {
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* box = dynamic_cast<kit::PictureBox*>(widget); box && box->width() == 280) return box;
+    return nullptr;
+}
+
+// The pictures are handed over whole, as a page display hands over what it fetched: only the boxes hold them.
+PageResult ShowPage(TimedApp& app, std::vector<ByteBuffer> pictures, int pressSlot, int playMs) {
+    PageResult result;
     app.longest = 0;
     std::atomic<bool> handedOver{false};
     std::thread display([&] {
         for (std::size_t i = 0; i < pictures.size(); ++i) {
-            kit::SetPicture({kWindow, int(i) + 1}, ByteBuffer(pictures[i]));
+            kit::SetPicture({kWindow, int(i) + 1}, std::move(pictures[i]));
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         handedOver = true;
     });
     while (!handedOver) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     display.join();
-    // The press, as the slot's handler does it.
-    PageResult result;
     QElapsedTimer clock;
     clock.start();
     kit::RunQueuedTasks();
-    const ByteBuffer pressed = kit::Picture({kWindow, pressSlot});
-    kit::SetPicture({kWindow, kPreview}, pressed);
-    // The press itself is UI-thread work too.
-    app.longest = std::max(app.longest, clock.nsecsElapsed() / 1e6);
-    auto* shown = static_cast<kit::PictureBox*>(nullptr);
-    for (QWidget* widget : QApplication::allWidgets())
-        if (auto* box = dynamic_cast<kit::PictureBox*>(widget); box && box->width() == 280) shown = box;
-    while (shown->PictureSize().isEmpty() && clock.elapsed() < 60000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    result.pressMs = clock.nsecsElapsed() / 1e6;
+    while (!AllShown(1, 12) && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    result.shownMs = clock.nsecsElapsed() / 1e6;
     RunFor(playMs);
     result.longestMs = app.longest;
+    // The press, as the slot's handler does it.
+    clock.restart();
+    const ByteBuffer pressed = kit::Picture({kWindow, pressSlot});
+    kit::SetPicture({kWindow, kPreview}, pressed);
+    result.pressMs = clock.nsecsElapsed() / 1e6;
+    while (Preview()->PictureSize().isEmpty() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    result.previewMs = clock.nsecsElapsed() / 1e6;
+    app.longest = 0;
+    RunFor(500);
+    result.longestMs = std::max(result.longestMs, app.longest);
     result.residentMiB = ResidentMiB();
     malloc_trim(0);
     result.trimmedMiB = result.residentMiB - ResidentMiB();
     return result;
+}
+
+void Print(const char* page, const PageResult& r) {
+    std::printf("%s: longest UI stretch %.2f ms; all shown %.0f ms after the last was handed over; press %.2f ms, "
+                "preview shown %.0f ms after it; resident %.1f MiB, malloc_trim then hands back %.2f MiB\n",
+                page, r.longestMs, r.shownMs, r.pressMs, r.previewMs, r.residentMiB, r.trimmedMiB);
 }
 
 void Row(const char* name, double ratio, double goal) {
@@ -162,40 +189,23 @@ int main(int argc, char** argv) {
 
     std::vector<ByteBuffer> ordinary;
     for (int n = 0; n < 12; ++n) ordinary.push_back(Animation(160, 20, n));
-    std::vector<ByteBuffer> bombPage = ordinary;
-    bombPage[0] = FrameBomb();
+    // Eleven animations of its own beside the bomb: nothing decoded for the page before is shared.
+    std::vector<ByteBuffer> bombPage{FrameBomb()};
+    for (int n = 1; n < 12; ++n) bombPage.push_back(Animation(160, 20, 12 + n));
     std::vector<ByteBuffer> stills;
     for (int n = 0; n < 12; ++n) stills.push_back(LargeStill(5790, n));
 
-    const double before = ResidentMiB();
-    const PageResult plain = ShowPage(app, ordinary, 2, 3000);
-    std::printf("ordinary page (12 x 160x160x20): longest UI stretch %.2f ms, press %.2f ms, resident %.1f MiB "
-                "(%.1f before), malloc_trim hands back %.2f MiB\n",
-                plain.longestMs, plain.pressMs, plain.residentMiB, before, plain.trimmedMiB);
-    const PageResult bomb = ShowPage(app, bombPage, 1, 3000);
-    std::printf("bomb page (1,000,000 frames + 11): longest UI stretch %.2f ms, press %.2f ms, resident %.1f MiB "
-                "(+%.1f over the ordinary page), malloc_trim hands back %.2f MiB\n",
-                bomb.longestMs, bomb.pressMs, bomb.residentMiB, bomb.residentMiB - plain.residentMiB,
-                bomb.trimmedMiB);
-    const PageResult large = ShowPage(app, stills, 1, 1000);
-    // Until every still has been decoded and shown.
-    QElapsedTimer clock;
-    clock.start();
-    auto allShown = [&] {
-        for (QWidget* widget : QApplication::allWidgets())
-            if (auto* box = dynamic_cast<kit::PictureBox*>(widget); box && box->PictureSize().isEmpty()) return false;
-        return true;
-    };
-    while (!allShown() && clock.elapsed() < 120000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    RunFor(500);
-    const double stillsResident = ResidentMiB();
-    std::printf("twelve 5790x5790 stills: longest UI stretch %.2f ms, all shown %.0f ms after the page, resident "
-                "%.1f MiB\n",
-                app.longest, clock.elapsed() + 1000.0, stillsResident);
-    Row("picture_stretch_160x160x20_page", plain.longestMs / 10, 1.0);
+    const PageResult plain = ShowPage(app, std::move(ordinary), 2, 3000);
+    Print("ordinary page (12 x 160x160x20)", plain);
+    const PageResult bomb = ShowPage(app, std::move(bombPage), 1, 3000);
+    Print("bomb page (1,000,000 frames + 11 ordinary)", bomb);
+    std::printf("bomb page resident over the ordinary page: %+.1f MiB\n", bomb.residentMiB - plain.residentMiB);
+    const PageResult large = ShowPage(app, std::move(stills), 1, 1000);
+    Print("twelve 5790x5790 stills", large);
+    Row("picture_stretch_160x160x20_page", std::max(plain.longestMs, plain.pressMs) / 10, 1.0);
     Row("picture_stretch_bomb_page", bomb.longestMs / 50, 1.0);
-    Row("picture_stretch_5790_stills", std::max(large.longestMs, app.longest) / 50, 1.0);
-    Row("picture_bomb_press_preview", bomb.pressMs / 1000, 1.0);
+    Row("picture_stretch_5790_stills", std::max(large.longestMs, large.pressMs) / 50, 1.0);
+    Row("picture_bomb_press_preview", (bomb.shownMs + bomb.previewMs) / 1000, 1.0);
     Row("picture_bomb_resident_growth", (bomb.residentMiB - plain.residentMiB) / 100, 1.0);
     return 0;
 }

@@ -200,6 +200,8 @@ void PictureFrames::DecodeFirstElsewhere(const BoxLook& look) {
         std::erase(decodingFirst_, look);
     }
     if (keep) StartKeeping();
+    // A large frame's decoding left free memory behind in the heap.
+    TrimWhenIdle();
     PostWake();
 }
 

@@ -10,8 +10,8 @@
 // one picture may keep, or all pictures keep too much already) keeps none: boxes play it from frames
 // decoded as they come due (FrameStream).
 //
-// Of, First, WakeOnProgress and the destructor's last owner run on the UI thread; the frame queries may
-// be asked anywhere.
+// Of, First and WakeOnProgress run on the UI thread; the frame queries may be asked on any thread, and
+// the last owner may let go on any thread.
 #include <QImage>
 #include <QRect>
 #include <QSize>
