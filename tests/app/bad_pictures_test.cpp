@@ -1,0 +1,188 @@
+// Hostile and broken pictures in the grid, each the first picture of a page whose other eleven are
+// ordinary: the program lives, the window keeps answering, its resident memory stays within 100 MiB of
+// what an ordinary page takes, what can be decoded plays, and the other eleven show and preview.
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "app/app_globals.h"
+#include "app/window_art.h"
+#include "app/window_templates.h"
+#include "gif_maker.h"
+#include "picture_page_fixture.h"
+#include "platform/kit/control_properties.h"
+#include "platform/kit/kit_probe.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using gifmaker::GifMaker;
+using Clock = std::chrono::steady_clock;
+
+constexpr long long kMemoryBoundKiB = 100 << 10;
+// A picture's work on the UI thread is meant to take milliseconds; the faults this catches froze the
+// window for seconds. Only a freeze counts, so the bound is generous.
+constexpr auto kFrozen = 1s;
+
+enum class Decoding {
+    Plays,        // frames that decode: the animation moves on
+    Shows,        // a still picture that decodes: the box draws it
+    MayRefuse,    // beyond what the decoder takes: drawn or not, the window must not suffer
+};
+
+struct BadPicture {
+    const char* what;
+    std::string (*make)();
+    Decoding decoding;
+    // Whether decoding it fits in the memory bound at all; a still of 5790 × 5790 needs 128 MiB while
+    // it is decoded, and may only keep what the box shows.
+    bool decodesWithinBound;
+};
+
+const BadPicture kBadPictures[] = {
+    {"frame bomb: 1,000,000 frames of 1 x 1", [] { return GifMaker(1, 1).AddCycle(1'000'000).Bytes(); },
+     Decoding::Plays, true},
+    {"one frame of 8000 x 8000", [] { return GifMaker(8000, 8000).AddCycle(1).Bytes(); }, Decoding::MayRefuse,
+     true},
+    {"one frame of 5790 x 5790", [] { return GifMaker(5790, 5790).AddCycle(1).Bytes(); }, Decoding::Shows,
+     false},
+    {"twenty frames of 4000 x 4000", [] { return GifMaker(4000, 4000).AddCycle(20).Bytes(); }, Decoding::Plays,
+     false},
+    {"logical screen of 65535 x 65535, frames of 16 x 16",
+     [] { return GifMaker(65535, 65535).Add({0, 0, 16, 16, 1}).Add({0, 0, 16, 16, 2}).Bytes(); },
+     Decoding::MayRefuse, true},
+    {"file cut in the middle of its seventh frame",
+     [] {
+         GifMaker gif(160, 160);
+         gif.AddCycle(10);
+         std::string bytes = gif.Bytes();
+         bytes.resize(gif.FrameDataOffset(6) + 20);
+         return bytes;
+     },
+     Decoding::Plays, true},
+    {"frames outside the logical screen",
+     [] {
+         return GifMaker(160, 160)
+             .AddCycle(1, 0)
+             .Add({1000, 1000, 16, 16, 2})      // wholly outside
+             .Add({150, 150, 40, 40, 3})        // across its corner
+             .Add({65500, 65500, 100, 100, 1})  // past the largest position a GIF can name
+             .AddCycle(1, 1)
+             .Bytes();
+     },
+     Decoding::Plays, true},
+};
+
+// Ordinary pictures: 160 × 160, six frames, each slot's its own bytes.
+std::string Ordinary(int n) { return GifMaker(160, 160).AddCycle(6, n % 4, 4 + n % 3).Bytes(); }
+std::string OrdinaryName(int n) { return "ordinary" + std::to_string(n) + ".gif"; }
+std::string BadName(std::size_t i) { return "bad" + std::to_string(i) + ".gif"; }
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+class BadPicturesTest : public PicturePageTest {
+protected:
+    static void SetUpTestSuite() {
+        PicturePageTest::SetUpTestSuite();
+        // Made before any memory is measured, and not kept: the server reads them from its folder.
+        for (int n = 1; n <= 13; ++n) Put(OrdinaryName(n), Ordinary(n));
+        for (std::size_t i = 0; i < std::size(kBadPictures); ++i) Put(BadName(i), kBadPictures[i].make(), false);
+    }
+
+    static std::vector<std::string> OrdinaryNames(int first, int last) {
+        std::vector<std::string> names;
+        for (int n = first; n <= last; ++n) names.push_back(OrdinaryName(n));
+        return names;
+    }
+};
+
+TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBound) {
+    const ControlRef first = PictureSlots[0];
+    const ControlRef preview = MainControl(kPreviewBox);
+    for (std::size_t i = 0; i < std::size(kBadPictures); ++i) {
+        const BadPicture& bad = kBadPictures[i];
+        SCOPED_TRACE(bad.what);
+
+        // An ordinary page first: what it takes is the measure.
+        kit::SetPicture(preview, PlaceholderPicture);
+        const std::vector<std::string> ordinaryPage = [&] {
+            auto names = OrdinaryNames(2, 12);
+            names.insert(names.begin(), OrdinaryName(13));
+            return names;
+        }();
+        StartPage(ordinaryPage);
+        ASSERT_TRUE(WaitForSlots(1, ordinaryPage));
+        Watch().Pump(300ms);
+        const long long ordinaryKiB = ResidentKiB();
+
+        Watch().Restart();
+        StartPage([&] {
+            auto names = OrdinaryNames(2, 12);
+            names.insert(names.begin(), BadName(i));
+            return names;
+        }());
+        long long peakKiB = ordinaryKiB;
+        const auto sample = [&] { peakKiB = std::max(peakKiB, ResidentKiB()); };
+        // The other eleven show; then a press previews one of them.
+        ASSERT_TRUE(WaitForSlots(2, OrdinaryNames(2, 12)));
+        kit::probe::PressLeft(PictureSlots[4], 90, 90);
+        EXPECT_TRUE(Watch().PumpUntil(
+            [&] {
+                sample();
+                return kit::Picture(preview) == Kept(OrdinaryName(5)) && ShowsPicture(preview);
+            },
+            20s));
+        const auto previewed = Clock::now();
+        const auto lastSent = Server().SentAt(OrdinaryName(12));
+        ASSERT_TRUE(lastSent.has_value());
+
+        // Then the bad picture has a while to play, longer where its frames take long to decode.
+        std::set<int> framesSeen;
+        const auto watchFrom = Clock::now();
+        Watch().PumpUntil(
+            [&] {
+                sample();
+                framesSeen.insert(ShownFrame(first));
+                const bool watchedEnough = Clock::now() - watchFrom >= 1500ms;
+                return watchedEnough && (bad.decoding != Decoding::Plays || framesSeen.size() >= 2);
+            },
+            10s);
+        const long long settledKiB = ResidentKiB();
+        peakKiB = std::max(peakKiB, settledKiB);
+
+        std::printf("[bad picture] %-52s longest UI-thread turn %7.1f ms, probe waited %7.1f ms at most "
+                    "(%d answers), preview %6.1f ms after the last picture was sent, memory +%lld KiB "
+                    "(peak +%lld KiB), frames seen %zu\n",
+                    bad.what, Ms(Watch().LongestTurn()), Ms(Watch().LongestProbe()), Watch().ProbesAnswered(),
+                    Ms(previewed - *lastSent), settledKiB - ordinaryKiB, peakKiB - ordinaryKiB, framesSeen.size());
+        std::fflush(stdout);
+
+        EXPECT_GT(Watch().ProbesAnswered(), 0);
+        EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze";
+        EXPECT_LE(settledKiB - ordinaryKiB, kMemoryBoundKiB);
+        if (bad.decodesWithinBound) {
+            EXPECT_LE(peakKiB - ordinaryKiB, kMemoryBoundKiB) << "at its peak";
+        }
+        switch (bad.decoding) {
+            case Decoding::Plays:
+                EXPECT_GE(framesSeen.size(), 2u) << "the animation does not move on";
+                break;
+            case Decoding::Shows:
+                EXPECT_TRUE(ShowsPicture(first));
+                break;
+            case Decoding::MayRefuse:
+                break;
+        }
+
+        // A press on the bad picture previews it at once, decoded or not.
+        Watch().Restart();
+        kit::probe::PressLeft(first, 90, 90);
+        Watch().Pump(300ms);
+        if (bad.decoding != Decoding::MayRefuse) {
+            EXPECT_TRUE(ShowsPicture(preview));
+        }
+        EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze on the preview";
+    }
+}
+
+}  // namespace
