@@ -20,9 +20,23 @@ using gifmaker::GifMaker;
 using Clock = std::chrono::steady_clock;
 
 constexpr long long kMemoryBoundKiB = 100 << 10;
+// A sanitizer's shadow memory and its quarantine of freed blocks make resident memory say little of
+// the program's own.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define MEMORY_UNDER_A_SANITIZER
+#endif
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define MEMORY_UNDER_A_SANITIZER
+#endif
+#ifdef MEMORY_UNDER_A_SANITIZER
+constexpr bool kMemoryTellsTheProgramsOwn = false;
+#else
+constexpr bool kMemoryTellsTheProgramsOwn = true;
+#endif
 // A picture's work on the UI thread is meant to take milliseconds; the faults this catches froze the
-// window for seconds. Only a freeze counts, so the bound is generous.
-constexpr auto kFrozen = 1s;
+// window for a second or more. Only a freeze counts, so the bound is generous.
+constexpr auto kFrozen = 500ms;
 
 enum class Decoding {
     Plays,        // frames that decode: the animation moves on
@@ -159,8 +173,10 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
 
         EXPECT_GT(Watch().ProbesAnswered(), 0);
         EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze";
-        EXPECT_LE(settledKiB - ordinaryKiB, kMemoryBoundKiB);
-        if (bad.decodesWithinBound) {
+        if (kMemoryTellsTheProgramsOwn) {
+            EXPECT_LE(settledKiB - ordinaryKiB, kMemoryBoundKiB);
+        }
+        if (kMemoryTellsTheProgramsOwn && bad.decodesWithinBound) {
             EXPECT_LE(peakKiB - ordinaryKiB, kMemoryBoundKiB) << "at its peak";
         }
         switch (bad.decoding) {
