@@ -150,17 +150,22 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
         const auto lastSent = Server().SentAt(OrdinaryName(12));
         ASSERT_TRUE(lastSent.has_value());
 
-        // Then the bad picture has a while to play, longer where its frames take long to decode.
+        // Then the bad picture has a while to play, longer where it takes long to decode.
         std::set<int> framesSeen;
         const auto watchFrom = Clock::now();
         Watch().PumpUntil(
             [&] {
                 sample();
                 framesSeen.insert(ShownFrame(first));
-                const bool watchedEnough = Clock::now() - watchFrom >= 1500ms;
-                return watchedEnough && (bad.decoding != Decoding::Plays || framesSeen.size() >= 2);
+                if (Clock::now() - watchFrom < 1500ms) return false;
+                switch (bad.decoding) {
+                    case Decoding::Plays: return framesSeen.size() >= 2;
+                    case Decoding::Shows: return ShowsPicture(first);
+                    case Decoding::MayRefuse: return true;
+                }
+                return true;
             },
-            10s);
+            15s);
         const long long settledKiB = ResidentKiB();
         peakKiB = std::max(peakKiB, settledKiB);
 
