@@ -1,7 +1,6 @@
 // Hostile and broken pictures in the grid, each the first picture of a page whose other eleven are
 // ordinary: the program lives, the window keeps answering, its resident memory stays within 100 MiB of
 // what an ordinary page takes, what can be decoded plays, and the other eleven show and preview.
-#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -10,6 +9,7 @@
 #include "app/window_templates.h"
 #include "gif_maker.h"
 #include "picture_page_fixture.h"
+#include "resident_memory.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/kit_probe.h"
 
@@ -113,36 +113,33 @@ protected:
 TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBound) {
     const ControlRef first = PictureSlots[0];
     const ControlRef preview = MainControl(kPreviewBox);
+    std::vector<std::string> ordinaryPage = OrdinaryNames(2, 12);
+    ordinaryPage.insert(ordinaryPage.begin(), OrdinaryName(13));
+    // The peak is the kernel's, which sees what any thread takes even for a moment.
+    const bool peakKnown = ResetPeakResident();
     for (std::size_t i = 0; i < std::size(kBadPictures); ++i) {
         const BadPicture& bad = kBadPictures[i];
         SCOPED_TRACE(bad.what);
 
         // An ordinary page first: what it takes is the measure.
         kit::SetPicture(preview, PlaceholderPicture);
-        const std::vector<std::string> ordinaryPage = [&] {
-            auto names = OrdinaryNames(2, 12);
-            names.insert(names.begin(), OrdinaryName(13));
-            return names;
-        }();
         StartPage(ordinaryPage);
         ASSERT_TRUE(WaitForSlots(1, ordinaryPage));
         Watch().Pump(300ms);
         const long long ordinaryKiB = ResidentKiB();
 
         Watch().Restart();
+        ResetPeakResident();
         StartPage([&] {
             auto names = OrdinaryNames(2, 12);
             names.insert(names.begin(), BadName(i));
             return names;
         }());
-        long long peakKiB = ordinaryKiB;
-        const auto sample = [&] { peakKiB = std::max(peakKiB, ResidentKiB()); };
         // The other eleven show; then a press previews one of them.
         ASSERT_TRUE(WaitForSlots(2, OrdinaryNames(2, 12)));
         kit::probe::PressLeft(PictureSlots[4], 90, 90);
         EXPECT_TRUE(Watch().PumpUntil(
             [&] {
-                sample();
                 return kit::Picture(preview) == Kept(OrdinaryName(5)) && ShowsPicture(preview);
             },
             20s));
@@ -155,7 +152,6 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
         const auto watchFrom = Clock::now();
         Watch().PumpUntil(
             [&] {
-                sample();
                 framesSeen.insert(ShownFrame(first));
                 if (Clock::now() - watchFrom < 1500ms) return false;
                 switch (bad.decoding) {
@@ -167,7 +163,7 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
             },
             15s);
         const long long settledKiB = ResidentKiB();
-        peakKiB = std::max(peakKiB, settledKiB);
+        const long long peakKiB = PeakResidentKiB();
 
         std::printf("[bad picture] %-52s longest UI-thread turn %7.1f ms, probe waited %7.1f ms at most "
                     "(%d answers), preview %6.1f ms after the last picture was sent, memory +%lld KiB "
@@ -181,7 +177,7 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
         if (kMemoryTellsTheProgramsOwn) {
             EXPECT_LE(settledKiB - ordinaryKiB, kMemoryBoundKiB);
         }
-        if (kMemoryTellsTheProgramsOwn && bad.decodesWithinBound) {
+        if (kMemoryTellsTheProgramsOwn && peakKnown && bad.decodesWithinBound) {
             EXPECT_LE(peakKiB - ordinaryKiB, kMemoryBoundKiB) << "at its peak";
         }
         switch (bad.decoding) {

@@ -1,8 +1,6 @@
 #include "ui_watch.h"
 
 #include <algorithm>
-#include <fstream>
-#include <string>
 
 #include "platform/form/threads.h"
 #include "platform/kit/control_properties.h"
@@ -68,12 +66,4 @@ UiWatch::Clock::duration UiWatch::LongestProbe() const {
 int UiWatch::ProbesAnswered() const {
     std::lock_guard lock(mutex_);
     return probes_;
-}
-
-long long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoll(line.substr(6));
-    }
-    return 0;
 }

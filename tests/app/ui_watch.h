@@ -41,6 +41,3 @@ private:
     std::atomic<bool> stopped_{false};
     std::thread prober_;
 };
-
-// The process's resident memory now, in KiB.
-long long ResidentKiB();
