@@ -1,6 +1,7 @@
 #include "platform/kit/control_properties.h"
 
 #include <atomic>
+#include <memory>
 #include <utility>
 
 #include "platform/kit/button.h"
@@ -75,7 +76,17 @@ ByteBuffer Picture(ControlRef box) {
 }
 
 void SetPicture(ControlRef box, const ByteBuffer& bytes) {
-    WriteControl<PictureBox>(box, [bytes](PictureBox& p) { p.SetPicture(bytes); });
+    // On the UI thread the box finds bytes it already shows without a copy.
+    if (OnUiThread()) {
+        WithControl<PictureBox>(box, [&](PictureBox& p) { p.SetPicture(bytes); });
+        return;
+    }
+    SetPicture(box, ByteBuffer(bytes));
+}
+
+void SetPicture(ControlRef box, ByteBuffer&& bytes) {
+    auto shared = std::make_shared<const ByteBuffer>(std::move(bytes));
+    WriteControl<PictureBox>(box, [shared = std::move(shared)](PictureBox& p) { p.SetPicture(shared); });
 }
 
 void exui_shedingduoxianchengjianrongjibie_qitamingling(int level) { multiThreadLevel = level; }

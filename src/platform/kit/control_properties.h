@@ -27,9 +27,11 @@ void SetEditContent(ControlRef box, const Text& content);
 void exui_charuwenben_EditboxEx(ControlRef box, int position, const Text& text,
                                 std::optional<int> fourth = std::nullopt);
 
-// Picture boxes: a copy of exactly the bytes last written; the empty buffer empties the box.
+// Picture boxes: a copy of exactly the bytes last written; the empty buffer empties the box. Bytes handed
+// over whole are held as they are, not copied, and shared with every box that shows them.
 ByteBuffer Picture(ControlRef box);
 void SetPicture(ControlRef box, const ByteBuffer& bytes);
+void SetPicture(ControlRef box, ByteBuffer&& bytes);
 
 // The multi-thread compatibility level. Property access from other threads is always handed to the UI
 // thread; the level is recorded.

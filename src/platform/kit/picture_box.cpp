@@ -2,30 +2,16 @@
 
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <utility>
+
+#include "platform/kit/picture_well.h"
 #include "platform/kit/skin.h"
 
 namespace kit {
-
-QRect PictureRect(QSize picture, QSize box, int displayMode) {
-    if (picture.isEmpty()) return {};
-    switch (displayMode) {
-        case kPictureStretched:
-            return QRect(QPoint(0, 0), box);
-        case kPictureShrinkToFit: {
-            QSize shown = picture;
-            if (shown.width() > box.width() || shown.height() > box.height()) {
-                shown = picture.scaled(box, Qt::KeepAspectRatio);
-                shown = shown.expandedTo(QSize(1, 1));
-            }
-            return QRect(QPoint((box.width() - shown.width()) / 2, (box.height() - shown.height()) / 2), shown);
-        }
-        default:
-            return QRect(QPoint(0, 0), picture);
-    }
-}
 
 PictureBox::PictureBox(const ControlSpec& entry, QWidget* parent)
     : QWidget(parent), displayMode_(entry.displayMode), animate_(entry.animate), skinned_(entry.skinned),
@@ -34,6 +20,7 @@ PictureBox::PictureBox(const ControlSpec& entry, QWidget* parent)
     if (onPress_ != nullptr) setCursor(Qt::PointingHandCursor);
     timer_.setSingleShot(true);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { ShowNextFrame(); });
+    resize(entry.width, entry.height);
     SetPicture(entry.picture);
 }
 
@@ -45,76 +32,141 @@ const ByteBuffer& PictureBox::Picture() const {
 }
 
 void PictureBox::SetPicture(const ByteBuffer& bytes) {
-    Stop();
     // The same bytes again, or bytes another box shows, are not decoded again.
-    if (!picture_ || picture_->Bytes() != bytes) {
-        picture_ = bytes.empty() ? nullptr : PictureFrames::Of(bytes, animate_);
-    }
-    Play();
+    Show(picture_ && picture_->Bytes() == bytes ? picture_ : PictureFrames::Of(bytes, animate_));
+}
+
+void PictureBox::SetPicture(PictureBytes bytes) {
+    Show(picture_ && bytes && picture_->Bytes() == *bytes ? picture_ : PictureFrames::Of(std::move(bytes), animate_));
+}
+
+void PictureBox::Show(std::shared_ptr<PictureFrames> picture) {
+    Stop();
+    picture_ = std::move(picture);
+    ShowFirst();
     update();
 }
 
 void PictureBox::Stop() {
     timer_.stop();
+    wake_ = std::make_shared<Wake>([this] { Woken(); });
+    image_ = QImage();
+    pictureSize_ = QSize();
+    waitingFirst_ = false;
+    nextDue_ = false;
+    played_ = false;
     frameView_ = QImage();
     canvas_ = QImage();
+    stream_.reset();
     frame_ = 0;
-    if (movie_) {
-        movie_->disconnect();
-        movie_->stop();
-    }
-    movie_.reset();
-    source_.reset();
-    movieImage_ = QImage();
 }
 
-void PictureBox::Play() {
-    if (!picture_ || !picture_->Animated()) return;
-    if (picture_->TooLargeToKeep()) {
-        const ByteBuffer& bytes = picture_->Bytes();
-        source_ = std::make_unique<QBuffer>();
-        source_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<qsizetype>(bytes.size())));
-        source_->open(QIODevice::ReadOnly);
-        movie_ = std::make_unique<QMovie>(source_.get());
-        movie_->setCacheMode(QMovie::CacheNone);
-        QObject::connect(movie_.get(), &QMovie::frameChanged, this, [this] {
-            movieImage_ = movie_->currentImage();
-            update();
-        });
-        // Played for as long as the picture stays, whatever loop count the file asks for.
-        QObject::connect(movie_.get(), &QMovie::finished, this, [this] {
-            if (movie_) movie_->start();
-        });
-        movie_->start();
+void PictureBox::Woken() {
+    if (waitingFirst_) {
+        ShowFirst();
+    } else if (nextDue_) {
+        ShowNextFrame();
+    }
+}
+
+void PictureBox::ShowFirst() {
+    waitingFirst_ = false;
+    if (!picture_) return;
+    firstFor_ = size();
+    const QImage first = picture_->First(Look());
+    if (first.isNull()) {
+        if (!picture_->Failed()) {
+            waitingFirst_ = true;
+            picture_->WakeOnProgress(wake_);
+        }
         return;
     }
-    canvas_ = QImage(picture_->Size(), QImage::Format_ARGB32_Premultiplied);
-    if (canvas_.isNull()) return;
-    picture_->PaintFrame(0, canvas_);
-    ShowCanvasAs(picture_->FormatOf(0));
-    timer_.start(picture_->DelayMs(0));
+    pictureSize_ = picture_->Size();
+    image_ = first;
+    update();
+    // Whether more frames follow is known later; the second frame comes due after the first's delay.
+    if (animate_) timer_.start(picture_->FirstDelayMs());
 }
 
 void PictureBox::ShowNextFrame() {
-    if (movie_) {
-        if (!movie_->jumpToNextFrame()) movie_->jumpToFrame(0);
-        return;
+    if (!picture_ || !animate_ || image_.isNull()) return;
+    nextDue_ = false;
+    const int next = frame_ + 1;
+    if (stream_) {
+        ShowStreamed(next);
+    } else {
+        ShowKept(next);
     }
-    if (canvas_.isNull()) return;
-    const int next = picture_->Ensure(frame_ + 1) ? frame_ + 1 : 0;
-    if (next != frame_) {
-        picture_->PaintFrame(next, canvas_);
-        frame_ = next;
-        ShowCanvasAs(picture_->FormatOf(next));
-        const QRect shown = ShownRect();
-        if (!skinned_ || Inside().contains(shown)) {
-            update(shown);
-        } else {
-            update();
+}
+
+void PictureBox::ShowKept(int n) {
+    if (picture_->Streamed()) return StartStream(n);
+    // A picture of one frame stays as it is.
+    if (picture_->AllRead() && picture_->FrameCount() < 2) return;
+    if (canvas_.isNull() && picture_->FrameCount() > 0) {
+        // Frame 0 was shown as first decoded; the kept frames are drawn into a canvas from frame 0 on.
+        canvas_ = QImage(picture_->Size(), QImage::Format_ARGB32_Premultiplied);
+        if (canvas_.isNull() || !picture_->PaintFrame(0, canvas_)) canvas_ = QImage();
+    }
+    std::optional<PictureFrames::FrameShown> shown;
+    if (!canvas_.isNull()) {
+        shown = picture_->PaintFrame(n, canvas_);
+        if (!shown && picture_->AllRead()) {
+            // Past the last frame: the loop starts over.
+            n = 0;
+            shown = picture_->PaintFrame(0, canvas_);
         }
     }
-    if (!timer_.isActive()) timer_.start(picture_->DelayMs(frame_));
+    if (!shown) {
+        if (picture_->Streamed()) return StartStream(n);
+        if (picture_->AllRead()) return;
+        nextDue_ = true;
+        picture_->WakeOnProgress(wake_);
+        return;
+    }
+    frame_ = n;
+    ShowCanvasAs(shown->format);
+    ShowImage(frameView_, shown->delayMs);
+}
+
+void PictureBox::StartStream(int n) {
+    // Not kept: from here on the box decodes its frames as they come due.
+    canvas_ = QImage();
+    frameView_ = QImage();
+    stream_ = std::make_shared<FrameStream>(picture_->SharedBytes(), pictureSize_, Look());
+    ShowStreamed(n);
+}
+
+void PictureBox::ShowStreamed(int n) {
+    QImage image;
+    int delayMs = 0;
+    switch (stream_->Take(n, wake_, &image, &delayMs)) {
+        case FrameStream::Answer::Pending:
+            nextDue_ = true;
+            return;
+        case FrameStream::Answer::End:
+            // A picture whose second frame does not decode stays on its first.
+            if (n > 1) ShowStreamed(0);
+            return;
+        case FrameStream::Answer::Frame:
+            frame_ = n;
+            ShowImage(image, delayMs);
+            // The next frame is decoded while this one shows.
+            stream_->Take(n + 1, wake_, &image, &delayMs);
+            return;
+    }
+}
+
+void PictureBox::ShowImage(const QImage& image, int delayMs) {
+    image_ = image;
+    played_ = true;
+    const QRect shown = ShownRect();
+    if (!WellClips(size(), shown, skinned_)) {
+        update(shown);
+    } else {
+        update();
+    }
+    timer_.start(delayMs);
 }
 
 void PictureBox::ShowCanvasAs(QImage::Format format) {
@@ -122,47 +174,39 @@ void PictureBox::ShowCanvasAs(QImage::Format format) {
     frameView_ = QImage(canvas_.constBits(), canvas_.width(), canvas_.height(), canvas_.bytesPerLine(), format);
 }
 
-const QImage& PictureBox::CurrentImage() const {
-    static const QImage none;
-    if (movie_) return movieImage_;
-    if (!canvas_.isNull()) return frameView_;
-    return picture_ ? picture_->Still() : none;
+void PictureBox::resizeEvent(QResizeEvent*) {
+    // What was decoded for the old size is shown again for the new one.
+    if (picture_ && size() != firstFor_) Show(picture_);
 }
 
-QSize PictureBox::PictureSize() const { return CurrentImage().size(); }
+QSize PictureBox::PictureSize() const { return pictureSize_; }
 
-QRect PictureBox::ShownRect() const { return PictureRect(PictureSize(), size(), displayMode_); }
+QRect PictureBox::ShownRect() const { return PictureRect(pictureSize_, size(), displayMode_); }
 
-bool PictureBox::Animating() const {
-    return movie_ ? movie_->state() == QMovie::Running : !canvas_.isNull();
-}
+bool PictureBox::Animating() const { return animate_ && picture_ && (played_ || picture_->Animated()); }
 
-int PictureBox::FrameNumber() const { return movie_ ? movie_->currentFrameNumber() : frame_; }
+int PictureBox::FrameNumber() const { return frame_; }
 
-QRect PictureBox::Inside() const {
-    const int margin = skin::kCornerRadius + 1;
-    return rect().adjusted(margin, margin, -margin, -margin);
-}
+BoxLook PictureBox::Look() const { return {size(), displayMode_, skinned_}; }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage& image = CurrentImage();
-    const QRect shown = PictureRect(image.size(), size(), displayMode_);
-    if (skinned_ && Inside().contains(event->rect())) {
+    const QRect shown = ShownRect();
+    if (skinned_ && WellInside(size()).contains(event->rect())) {
         // A new frame clear of the rounded border: the well there is a plain fill, with nothing to clip.
         painter.fillRect(event->rect(), skin::kWell);
-        if (!image.isNull()) painter.drawImage(shown, image);
+        if (!image_.isNull()) painter.drawImage(shown, image_);
         return;
     }
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), skin::kCornerRadius, skin::kCornerRadius);
-    // The rounded clip only matters where the picture reaches the border.
-    const bool clip = skinned_ && !Inside().contains(shown);
+    const QPainterPath panel = WellPath(size());
+    // The rounded clip only matters where the picture reaches the border; a frame scaled for the box
+    // is clipped already.
+    const bool clip = WellClips(size(), shown, skinned_) && image_.size() == pictureSize_;
     if (skinned_) painter.fillPath(panel, skin::kWell);
     if (clip) painter.setClipPath(panel);
-    if (!image.isNull()) painter.drawImage(shown, image);
+    if (!image_.isNull()) painter.drawImage(shown, image_);
     if (skinned_) {
         painter.setClipping(false);
         const bool hot = underMouse() && onPress_ != nullptr;

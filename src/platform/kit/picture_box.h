@@ -3,21 +3,21 @@
 // and whatever else Qt's image readers take. With animation on, a picture of several frames plays
 // them with the delays stored in the file and loops for as long as it stays. Bytes that cannot be
 // decoded show nothing and stay the box's picture.
-#include <QBuffer>
+//
+// A small picture shows at once; a larger one shows when a decoding thread has decoded it, and an
+// animation's frames follow as they are decoded. Frames are drawn from 32-bit images of the box's own.
 #include <QImage>
-#include <QMovie>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 #include "platform/kit/control_spec.h"
+#include "platform/kit/frame_stream.h"
 #include "platform/kit/picture_frames.h"
+#include "platform/kit/picture_rect.h"
 
 namespace kit {
-
-// Where a picture of the given size is drawn in a box of the given size.
-QRect PictureRect(QSize picture, QSize box, int displayMode);
 
 class PictureBox : public QWidget {
 public:
@@ -26,41 +26,55 @@ public:
 
     const ByteBuffer& Picture() const;
     void SetPicture(const ByteBuffer& bytes);
+    void SetPicture(PictureBytes bytes);
 
-    // What is shown now: the frame's size (empty when nothing decodes), the rectangle it is drawn in,
-    // and the number of the frame an animation is showing.
+    // What is shown now: the picture's size (empty while nothing is shown), the rectangle it is drawn
+    // in, whether its animation plays, and the number of the frame shown.
     QSize PictureSize() const;
     QRect ShownRect() const;
     bool Animating() const;
     int FrameNumber() const;
-    // Shows an animation's next frame now, as its timer does when the frame's delay is over.
+    // Shows an animation's next frame, as its timer does when the frame's delay is over: now when it has
+    // been decoded, else as soon as it is.
     void ShowNextFrame();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    void Play();
+    void Show(std::shared_ptr<PictureFrames> picture);
     void Stop();
+    void ShowFirst();
+    // Shows frame n from the kept frames or from the box's stream, now when it is there, else once it is.
+    void ShowKept(int n);
+    void StartStream(int n);
+    void ShowStreamed(int n);
+    void ShowImage(const QImage& image, int delayMs);
     void ShowCanvasAs(QImage::Format format);
-    const QImage& CurrentImage() const;
-    // The part of the box clear of the skin's rounded border, where the well is a plain fill.
-    QRect Inside() const;
+    void Woken();
+    BoxLook Look() const;
 
     int displayMode_;
     bool animate_;
     bool skinned_;
     Handler onPress_;
     std::shared_ptr<PictureFrames> picture_;
-    // A kept animation plays into the canvas; one too large to keep plays through a movie.
+    // Handed weakly to decoding, so that a result for a box that has moved on or gone does nothing.
+    std::shared_ptr<Wake> wake_;
+    QImage image_;      // what is drawn: frame 0, a streamed frame, or the canvas
+    QSize pictureSize_;
+    QSize firstFor_;  // the box's size when frame 0 was asked for
+    bool waitingFirst_ = false;
+    bool nextDue_ = false;
+    bool played_ = false;  // has shown a frame after the first
+    // A kept animation plays into the canvas; frameView_ shows its pixels in the format of their frame.
     QImage canvas_;
-    QImage frameView_;  // the canvas's pixels in the format of the frame they show
+    QImage frameView_;
+    std::shared_ptr<FrameStream> stream_;
     int frame_ = 0;
     QTimer timer_;
-    std::unique_ptr<QBuffer> source_;
-    std::unique_ptr<QMovie> movie_;
-    QImage movieImage_;
 };
 
 }  // namespace kit

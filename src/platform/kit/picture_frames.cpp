@@ -1,202 +1,313 @@
 #include "platform/kit/picture_frames.h"
 
-#include <QImage>
-#include <QPixmap>
-
-#include <malloc.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/kit/decode_threads.h"
+#include "platform/kit/picture_budget.h"
+#include "platform/kit/picture_header.h"
+#include "platform/kit/picture_pixels.h"
+#include "platform/kit/picture_rect.h"
+#include "platform/kit/ui_thread.h"
+
 namespace kit {
 namespace {
 
-// Animations whose frames hold more pixels than this together are played by decoding each frame as it
-// is shown instead: kept at 8 bits, this is 8 MB a picture at most.
-constexpr qint64 kKeptPixelLimit = 8 << 20;
-
-// The smallest rectangle outside which two images of one size are equal; empty when they are equal.
-QRect ChangedRect(const QImage& before, const QImage& after) {
-    int top = -1, bottom = -1, left = after.width(), right = -1;
-    const auto rowBytes = static_cast<std::size_t>(after.width()) * 4;
-    for (int y = 0; y < after.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
-        if (std::memcmp(a, b, rowBytes) == 0) continue;
-        if (top < 0) top = y;
-        bottom = y;
-        int x = 0;
-        while (a[x] == b[x]) ++x;
-        left = std::min(left, x);
-        x = after.width() - 1;
-        while (a[x] == b[x]) --x;
-        right = std::max(right, x);
-    }
-    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
+// Frames of up to this many pixels decode on the UI thread in a few milliseconds, and a kept frame of
+// this size is drawn there in about as long; larger ones are decoded elsewhere and never kept.
+constexpr qint64 kUiFramePixels = qint64(1) << 19;
+// How long one part of keeping an animation's frames holds a decoding thread before others get a turn.
+constexpr auto kKeepingSlice = std::chrono::milliseconds(8);
+// Frame 0 scaled for this many shown rectangles at most.
+constexpr std::size_t kScaledFirsts = 4;
 
 constexpr std::size_t kRecentStills = 4;
-constexpr qsizetype kRecentStillBytes = 256 << 10;
+constexpr std::size_t kRecentStillBytes = 256 << 10;
 
 int decodings = 0;
 
 struct CacheKey {
-    std::size_t hash;
+    std::size_t sample;
+    std::size_t size;
     bool animate;
     bool operator==(const CacheKey&) const = default;
 };
 struct CacheKeyHash {
-    std::size_t operator()(const CacheKey& k) const { return k.hash ^ static_cast<std::size_t>(k.animate); }
+    std::size_t operator()(const CacheKey& k) const { return k.sample ^ (k.size * 31) ^ std::size_t(k.animate); }
 };
 
-}  // namespace
+// A key from the ends of the bytes and their length: cheap for bytes of any length; equal bytes are found
+// among the few pictures that share it.
+CacheKey KeyOf(const ByteBuffer& bytes, bool animate) {
+    constexpr std::size_t kEnd = 4096;
+    const auto* data = reinterpret_cast<const char*>(bytes.data());
+    const std::size_t head = std::min(kEnd, bytes.size());
+    const std::size_t tail = std::min(kEnd, bytes.size() - head);
+    const std::hash<std::string_view> hash;
+    return {hash(std::string_view(data, head)) * 3 + hash(std::string_view(data + bytes.size() - tail, tail)),
+            bytes.size(), animate};
+}
 
-std::shared_ptr<PictureFrames> PictureFrames::Of(const ByteBuffer& bytes, bool animate) {
-    // Pictures are decoded on the UI thread only, so the cache needs no lock.
-    static std::unordered_multimap<CacheKey, std::weak_ptr<PictureFrames>, CacheKeyHash> cache;
-    const CacheKey key{std::hash<std::string_view>{}(std::string_view(
-                           reinterpret_cast<const char*>(bytes.data()), bytes.size())),
-                       animate};
-    auto [from, to] = cache.equal_range(key);
+using Cache = std::unordered_multimap<CacheKey, std::weak_ptr<PictureFrames>, CacheKeyHash>;
+
+Cache& TheCache() {
+    static Cache cache;  // UI thread only
+    return cache;
+}
+
+std::shared_ptr<PictureFrames> Cached(const CacheKey& key, const ByteBuffer& bytes) {
+    auto [from, to] = TheCache().equal_range(key);
     for (auto it = from; it != to; ++it) {
         if (auto shared = it->second.lock(); shared && shared->Bytes() == bytes) return shared;
     }
-    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
-    auto made = std::make_shared<PictureFrames>(bytes, animate);
-    cache.emplace(key, made);
-    // Small still pictures stay decoded a while after their last box lets go: every page display
-    // shows the placeholder again.
+    return nullptr;
+}
+
+bool Larger(QSize picture, const QRect& shown) {
+    return shown.width() < picture.width() || shown.height() < picture.height();
+}
+
+bool IsGif(const ByteBuffer& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0; }
+
+}  // namespace
+
+std::shared_ptr<PictureFrames> PictureFrames::Of(PictureBytes bytes, bool animate) {
+    if (!bytes || bytes->empty()) return nullptr;
+    const CacheKey key = KeyOf(*bytes, animate);
+    if (auto shared = Cached(key, *bytes)) return shared;
+    // Decoding threads hand their results to the UI thread's queue.
+    StartUiThreadHandOff();
+    std::erase_if(TheCache(), [](const auto& entry) { return entry.second.expired(); });
+    auto made = std::make_shared<PictureFrames>(std::move(bytes), animate);
+    TheCache().emplace(key, made);
+    // Small still pictures stay a while after their last box lets go: every page display shows the
+    // placeholder again.
     static std::deque<std::shared_ptr<PictureFrames>> recentStills;
-    if (!made->Animated() && made->Still().sizeInBytes() <= kRecentStillBytes) {
+    const QSize size = made->header_.size;
+    if (!IsGif(made->Bytes()) && !size.isEmpty() &&
+        std::size_t(size.width()) * std::size_t(size.height()) * 4 <= kRecentStillBytes) {
         recentStills.push_front(made);
         if (recentStills.size() > kRecentStills) recentStills.pop_back();
     }
     return made;
 }
 
+std::shared_ptr<PictureFrames> PictureFrames::Of(const ByteBuffer& bytes, bool animate) {
+    if (bytes.empty()) return nullptr;
+    if (auto shared = Cached(KeyOf(bytes, animate), bytes)) return shared;
+    return Of(std::make_shared<const ByteBuffer>(bytes), animate);
+}
+
 int PictureFrames::Decodings() { return decodings; }
 
-PictureFrames::PictureFrames(const ByteBuffer& bytes, bool animate) : bytes_(bytes) {
-    if (bytes_.empty()) return;
+PictureFrames::PictureFrames(PictureBytes bytes, bool animate)
+    : bytes_(std::move(bytes)), animate_(animate), header_(ReadPictureHeader(*bytes_)) {
     ++decodings;
-    // The reader reads the kept bytes in place; they never change while this picture lives.
-    source_ = std::make_unique<QBuffer>();
-    source_->setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_.data()),
-                                             static_cast<qsizetype>(bytes_.size())));
-    source_->open(QIODevice::ReadOnly);
-    reader_ = std::make_unique<QImageReader>(source_.get());
-    reader_->setDecideFormatFromContent(true);
-    const bool several = animate && reader_->supportsAnimation() && reader_->imageCount() > 1;
-    const qint64 count = several ? reader_->imageCount() : 1;
-    still_ = reader_->read();
-    size_ = still_.size();
-    if (!several || still_.isNull()) {
-        reader_.reset();
-        source_.reset();
-        return;
-    }
-    animated_ = true;
-    if (qint64(still_.width()) * still_.height() * count > kKeptPixelLimit) {
-        tooLarge_ = true;
-        reader_.reset();
-        source_.reset();
-        return;
-    }
-    allRead_ = false;
-    Keep(still_, reader_->nextImageDelay());
-    still_ = QImage();  // frame 0 is kept with the others
-    // All frames at once: one picture's decoding buffers live at a time, however many boxes start playing.
-    while (!allRead_) ReadNext();
 }
 
-bool PictureFrames::Ensure(int frame) {
-    while (!allRead_ && frame >= FrameCount()) ReadNext();
-    return frame >= 0 && frame < FrameCount();
+PictureFrames::~PictureFrames() { ReleaseKeptBytes(keptBytes_); }
+
+QSize PictureFrames::Size() const {
+    std::lock_guard lock(mutex_);
+    return size_;
 }
 
-void PictureFrames::ReadNext() {
-    const QImage next = reader_->canRead() ? reader_->read() : QImage();
-    if (next.isNull() || next.size() != size_) {
-        // The animation ends with the last frame that decodes.
-        allRead_ = true;
-        reader_.reset();
-        source_.reset();
-        last_ = QImage();
-        // Decoding left free memory behind in the heap; hand its pages back.
-        malloc_trim(0);
-        return;
-    }
-    Keep(next, reader_->nextImageDelay());
+int PictureFrames::FirstDelayMs() const {
+    std::lock_guard lock(mutex_);
+    return firstDelayMs_;
 }
 
-void PictureFrames::Keep(const QImage& image, int delayMs) {
-    // Shown as a movie shows its frames: through a pixmap, which makes a frame without transparent
-    // pixels opaque and premultiplies the others. Only the 32-bit pixels are kept; the format is noted.
-    const QImage shown = QPixmap::fromImage(image).toImage();
-    if (shown.depth() != 32 || shown.size() != size_) {
-        allRead_ = true;
-        return;
-    }
-    Frame frame;
-    frame.format = shown.format();
-    frame.delayMs = delayMs;
-    frame.rect = frames_.empty() ? shown.rect() : ChangedRect(last_, shown);
-    const QRect& r = frame.rect;
-    const auto area = static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(std::max(0, r.height()));
-    std::unordered_map<QRgb, std::uint8_t> index;
-    std::vector<std::uint8_t> plain;
-    plain.reserve(area);
-    for (int y = r.top(); y <= r.bottom() && index.size() <= 256; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
-        for (int x = r.left(); x <= r.right(); ++x) {
-            auto [at, added] = index.try_emplace(row[x], static_cast<std::uint8_t>(index.size()));
-            if (added) {
-                if (index.size() > 256) break;
-                frame.colours.push_back(row[x]);
-            }
-            plain.push_back(at->second);
-        }
-    }
-    if (index.size() > 256) {
-        // Too many colours for indexes: the rectangle's pixels as they are.
-        frame.colours.clear();
-        plain.resize(area * 4);
-        auto* out = plain.data();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto bytes = static_cast<std::size_t>(r.width()) * 4;
-            std::memcpy(out, shown.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4, bytes);
-            out += bytes;
-        }
-    }
-    const auto size = static_cast<qsizetype>(plain.size());
-    QByteArray packed = qCompress(plain.data(), size);
-    frame.packed = packed.size() < size - size / 8;
-    frame.pixels = frame.packed ? packed : QByteArray(reinterpret_cast<const char*>(plain.data()), size);
-    frame.pixels.squeeze();
-    frames_.push_back(std::move(frame));
-    last_ = shown;
+bool PictureFrames::Failed() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
 }
 
-void PictureFrames::PaintFrame(int number, QImage& canvas) const {
-    const Frame& frame = frames_[static_cast<std::size_t>(number)];
-    const QRect& r = frame.rect;
-    const QByteArray pixels = frame.packed ? qUncompress(frame.pixels) : frame.pixels;
-    const qsizetype need = qsizetype(r.width()) * std::max(0, r.height()) * (frame.colours.empty() ? 4 : 1);
-    if (pixels.size() < need) return;
-    const auto* in = reinterpret_cast<const std::uint8_t*>(pixels.constData());
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-        auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(y)) + r.left();
-        if (frame.colours.empty()) {
-            std::memcpy(out, in, static_cast<std::size_t>(r.width()) * 4);
-            in += static_cast<std::size_t>(r.width()) * 4;
+bool PictureFrames::Animated() const {
+    std::lock_guard lock(mutex_);
+    return framesSeen_ > 1;
+}
+
+bool PictureFrames::AllRead() const {
+    std::lock_guard lock(mutex_);
+    return allRead_;
+}
+
+bool PictureFrames::Streamed() const {
+    std::lock_guard lock(mutex_);
+    return streamed_;
+}
+
+int PictureFrames::FrameCount() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(frames_.size());
+}
+
+QImage PictureFrames::First(const BoxLook& look) {
+    std::unique_lock lock(mutex_);
+    if (failed_) return {};
+    const QSize size = learnt_ ? size_ : header_.size;
+    if (!size.isEmpty()) {
+        if (!Larger(size, PictureRect(size, look.size, look.displayMode))) {
+            if (!first_.isNull()) return first_;
         } else {
-            for (int x = 0; x < r.width(); ++x) out[x] = frame.colours[*in++];
+            for (const auto& [drawn, image] : scaled_)
+                if (drawn == look) return image;
+        }
+        if (qint64(size.width()) * size.height() <= kUiFramePixels) {
+            lock.unlock();
+            return DecodeFirstHere(look);
         }
     }
+    if (std::find(decodingFirst_.begin(), decodingFirst_.end(), look) == decodingFirst_.end()) {
+        decodingFirst_.push_back(look);
+        DecodeOffUiThread([weak = weak_from_this(), look] {
+            if (auto self = weak.lock()) self->DecodeFirstElsewhere(look);
+        });
+    }
+    return {};
+}
+
+QImage PictureFrames::DecodeFirstHere(const BoxLook& look) {
+    PictureReader reader(bytes_);
+    int delayMs = 0;
+    const QImage first = reader.Next(&delayMs);
+    QImage scaled = first.isNull() ? QImage() : ScaledAsDrawn(first, look);
+    QImage drawn;
+    bool keep = false;
+    {
+        std::lock_guard lock(mutex_);
+        keep = Learn(first, delayMs, reader.SupportsAnimation());
+        if (!first.isNull()) drawn = KeepFirst(first, look, std::move(scaled));
+    }
+    if (keep) StartKeeping();
+    return drawn;
+}
+
+void PictureFrames::DecodeFirstElsewhere(const BoxLook& look) {
+    PictureReader reader(bytes_);
+    int delayMs = 0;
+    const QImage first = reader.Next(&delayMs);
+    QImage scaled = first.isNull() ? QImage() : ScaledAsDrawn(first, look);
+    bool keep = false;
+    {
+        std::lock_guard lock(mutex_);
+        keep = Learn(first, delayMs, reader.SupportsAnimation());
+        if (!first.isNull()) KeepFirst(first, look, std::move(scaled));
+        std::erase(decodingFirst_, look);
+    }
+    if (keep) StartKeeping();
+    PostWake();
+}
+
+QImage PictureFrames::KeepFirst(const QImage& first, const BoxLook& look, QImage scaled) {
+    if (scaled.isNull()) return first_ = first;
+    scaled_.emplace_front(look, std::move(scaled));
+    if (scaled_.size() > kScaledFirsts) scaled_.pop_back();
+    return scaled_.front().second;
+}
+
+bool PictureFrames::Learn(const QImage& first, int delayMs, bool mayAnimate) {
+    if (learnt_) return false;
+    learnt_ = true;
+    if (first.isNull()) {
+        failed_ = true;
+        allRead_ = true;
+        return false;
+    }
+    size_ = first.size();
+    firstDelayMs_ = delayMs;
+    framesSeen_ = 1;
+    if (!animate_ || !mayAnimate || !header_.severalImages) {
+        allRead_ = true;
+        return false;
+    }
+    if (qint64(size_.width()) * size_.height() > kUiFramePixels) {
+        // Too large to keep: it plays as it decodes.
+        framesSeen_ = 2;
+        streamed_ = true;
+        return false;
+    }
+    framesSeen_ = 2;
+    return true;
+}
+
+void PictureFrames::StartKeeping() {
+    DecodeOffUiThread([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->KeepSome();
+    });
+}
+
+void PictureFrames::KeepSome() {
+    if (!reader_) reader_ = std::make_unique<PictureReader>(bytes_);
+    const QSize size = Size();  // learnt before keeping starts
+    const auto until = std::chrono::steady_clock::now() + kKeepingSlice;
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < until) {
+        int delayMs = 0;
+        const QImage next = reader_->Next(&delayMs);
+        if (next.isNull() || next.size() != size) {
+            // The animation ends with the last frame that decodes; a single frame needs no keeping.
+            std::lock_guard lock(mutex_);
+            allRead_ = true;
+            framesSeen_ = reader_->Position();
+            if (frames_.size() < 2) {
+                frames_ = {};
+                ReleaseKeptBytes(keptBytes_);
+                keptBytes_ = 0;
+            }
+            done = true;
+            break;
+        }
+        const QImage shown = InShownFormat(next);
+        CompactFrame frame = CompactFrame::Of(shown, last_, delayMs);
+        last_ = shown;
+        const qint64 bytes = frame.Bytes();
+        std::lock_guard lock(mutex_);
+        framesSeen_ = std::max(framesSeen_, reader_->Position());
+        if (keptBytes_ + bytes > kPictureKeepBytes || !ReserveKeptBytes(bytes)) {
+            // Over budget: nothing is kept; boxes decode frames as they come due.
+            streamed_ = true;
+            frames_ = {};
+            ReleaseKeptBytes(keptBytes_);
+            keptBytes_ = 0;
+            done = true;
+            break;
+        }
+        keptBytes_ += bytes;
+        frames_.push_back(std::move(frame));
+    }
+    if (done) {
+        reader_.reset();
+        last_ = QImage();
+    } else {
+        StartKeeping();
+    }
+    PostWake();
+}
+
+std::optional<PictureFrames::FrameShown> PictureFrames::PaintFrame(int frame, QImage& canvas) const {
+    std::lock_guard lock(mutex_);
+    if (frame < 0 || frame >= static_cast<int>(frames_.size()) || canvas.size() != size_) return std::nullopt;
+    const CompactFrame& kept = frames_[static_cast<std::size_t>(frame)];
+    kept.PaintOnto(canvas);
+    return FrameShown{kept.DelayMs(), kept.Format()};
+}
+
+void PictureFrames::WakeOnProgress(const std::shared_ptr<Wake>& wake) { wakes_.push_back(wake); }
+
+void PictureFrames::PostWake() {
+    PostToUiThread([weak = weak_from_this()] {
+        auto self = weak.lock();
+        if (!self) return;
+        const auto wakes = std::move(self->wakes_);
+        self->wakes_.clear();
+        for (const auto& weakWake : wakes)
+            if (auto wake = weakWake.lock()) (*wake)();
+    });
 }
 
 }  // namespace kit

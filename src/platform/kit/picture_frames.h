@@ -1,75 +1,120 @@
 #pragma once
-// A picture decoded once and shared by every box that shows the same bytes. A still picture keeps its
-// decoded image. An animation keeps each frame, all decoded when it is made, as the rectangle in which it
-// differs from the frame before, with 8-bit indexes into that rectangle's own colours where it has no
-// more than 256 of them, deflated where that saves memory; a box plays it into a 32-bit canvas of its
-// own. Animations too large to keep are marked for decoding as they play.
-#include <QByteArray>
+// A picture decoded once and shared by every box that shows the same bytes.
+//
+// Its first frame is there at once when the picture is small: it is decoded on the UI thread when a box
+// first asks for it. A larger one is decoded on a decoding thread, and so is every further frame. A
+// picture shown smaller than it is keeps its first frame only as each box draws it (scaled), never at
+// full size. An animation keeps its frames as compact frames (changed rectangles, 8-bit indexes,
+// deflated), decoded one after the other in the background after the first frame shows, so that a loop
+// never decodes again. One that does not fit the budget (its canvas is large, its frames take more than
+// one picture may keep, or all pictures keep too much already) keeps none: boxes play it from frames
+// decoded as they come due (FrameStream).
+//
+// Of, First, WakeOnProgress and the destructor's last owner run on the UI thread; the frame queries may
+// be asked anywhere.
 #include <QImage>
-#include <QImageReader>
-#include <QBuffer>
+#include <QRect>
+#include <QSize>
 
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
+#include "platform/kit/compact_frame.h"
+#include "platform/kit/picture_header.h"
+#include "platform/kit/picture_reader.h"
+#include "platform/kit/picture_rect.h"
 
 namespace kit {
 
-class PictureFrames {
-public:
-    // The picture of these bytes: shared with whoever holds the same bytes decoded. Undecodable bytes
-    // give a picture whose Still() is null and that has no frames.
-    static std::shared_ptr<PictureFrames> Of(const ByteBuffer& bytes, bool animate);
+// Called on the UI thread when decoding has moved on; held weakly by whoever will call it.
+using Wake = std::function<void()>;
 
-    explicit PictureFrames(const ByteBuffer& bytes, bool animate);
-    // How many pictures have been decoded so far.
+class PictureFrames : public std::enable_shared_from_this<PictureFrames> {
+public:
+    // The picture of these bytes, shared with whoever holds the same bytes decoded. The copying form copies
+    // the bytes only when nobody holds them yet. Empty bytes give null.
+    static std::shared_ptr<PictureFrames> Of(PictureBytes bytes, bool animate);
+    static std::shared_ptr<PictureFrames> Of(const ByteBuffer& bytes, bool animate);
+    // How many pictures have been made so far.
     static int Decodings();
+
+    PictureFrames(PictureBytes bytes, bool animate);
+    ~PictureFrames();
     PictureFrames(const PictureFrames&) = delete;
     PictureFrames& operator=(const PictureFrames&) = delete;
 
-    const ByteBuffer& Bytes() const { return bytes_; }
-    bool Animated() const { return animated_; }
-    // Set for an animation whose frames would take too much memory to keep.
-    bool TooLargeToKeep() const { return tooLarge_; }
-    // The still picture as the reader gives it; null for an animation, whose frames are kept instead.
-    const QImage& Still() const { return still_; }
-    // The picture's size (an animation's canvas); empty when the bytes decode to nothing.
-    QSize Size() const { return size_; }
+    const ByteBuffer& Bytes() const { return *bytes_; }
+    const PictureBytes& SharedBytes() const { return bytes_; }
 
-    // Frames known so far; grows as frames are decoded, fixed once the last has been read.
-    int FrameCount() const { return static_cast<int>(frames_.size()); }
-    bool AllRead() const { return allRead_; }
-    // Decodes frames up to `frame` when not yet done; false when the picture has no such frame.
-    bool Ensure(int frame);
-    int DelayMs(int frame) const { return frames_[static_cast<std::size_t>(frame)].delayMs; }
-    // The format a frame's 32-bit pixels are drawn as (opaque or premultiplied).
-    QImage::Format FormatOf(int frame) const { return frames_[static_cast<std::size_t>(frame)].format; }
-    // Brings a canvas that shows frame - 1 (or anything, for frame 0) to `frame`.
-    void PaintFrame(int frame, QImage& canvas) const;
+    // The picture's size (an animation's canvas) once its first frame has decoded; empty before and when
+    // nothing decodes.
+    QSize Size() const;
+    // Frame 0 as a box of this look draws it: the decoded frame, or for a picture shown smaller than it
+    // is, the pixels drawing it there gives (ScaledAsDrawn). Null while it is decoded elsewhere (ask
+    // again on the next wake) and when nothing decodes (Failed).
+    QImage First(const BoxLook& look);
+    int FirstDelayMs() const;
+    bool Failed() const;
+    // Calls wake once, on the UI thread, the next time decoding moves on. UI thread.
+    void WakeOnProgress(const std::shared_ptr<Wake>& wake);
 
-private:
-    struct Frame {
-        QRect rect;                       // where it differs from the frame before
-        std::vector<QRgb> colours;        // the rectangle's colours, when indexed
-        QByteArray pixels;                // indexes, or 4-byte pixels when colours is empty
-        bool packed = false;              // pixels are deflated
+    // More than one frame has been found.
+    bool Animated() const;
+    // The frames are kept and all of them have been read: FrameCount is final.
+    bool AllRead() const;
+    // Its frames are not kept: boxes play it from frames decoded as they come due.
+    bool Streamed() const;
+    // Frames kept so far.
+    int FrameCount() const;
+    // What a box needs to show a kept frame besides its pixels.
+    struct FrameShown {
         int delayMs = 0;
         QImage::Format format = QImage::Format_ARGB32_Premultiplied;
     };
-    void ReadNext();
-    void Keep(const QImage& shown, int delayMs);
+    // Brings a canvas of Size() that shows frame - 1 (anything, for frame 0) to `frame` when that frame is
+    // kept; nothing otherwise.
+    std::optional<FrameShown> PaintFrame(int frame, QImage& canvas) const;
 
-    ByteBuffer bytes_;
-    bool animated_ = false;
-    bool tooLarge_ = false;
-    bool allRead_ = true;
-    QImage still_;
+private:
+    QImage DecodeFirstHere(const BoxLook& look);
+    void DecodeFirstElsewhere(const BoxLook& look);
+    // Keeps frame 0 as decoded or as scaled for a look; what the look draws. Under the lock.
+    QImage KeepFirst(const QImage& first, const BoxLook& look, QImage scaled);
+    // What the first decoding of frame 0 learnt: its size and delay, and whether frames follow; whether
+    // the frames are to be kept. Under the lock.
+    bool Learn(const QImage& first, int delayMs, bool mayAnimate);
+    void StartKeeping();
+    void KeepSome();
+    void PostWake();
+
+    const PictureBytes bytes_;
+    const bool animate_;
+    const PictureHeader header_;
+
+    mutable std::mutex mutex_;
     QSize size_;
-    std::vector<Frame> frames_;
-    // While frames remain to be read: the reader over bytes_ and the last frame read.
-    std::unique_ptr<QBuffer> source_;
-    std::unique_ptr<QImageReader> reader_;
+    bool learnt_ = false;
+    bool failed_ = false;
+    int firstDelayMs_ = 0;
+    QImage first_;                                  // frame 0 at its own size, for boxes that show it so
+    std::deque<std::pair<BoxLook, QImage>> scaled_;  // frame 0 as boxes that show it smaller draw it
+    std::vector<BoxLook> decodingFirst_;             // looks frame 0 is being decoded for elsewhere
+    int framesSeen_ = 0;
+    bool allRead_ = false;
+    bool streamed_ = false;
+    std::deque<CompactFrame> frames_;
+    qint64 keptBytes_ = 0;
+
+    // UI thread only.
+    std::vector<std::weak_ptr<Wake>> wakes_;
+    // The decoding thread that keeps frames only, one part at a time.
+    std::unique_ptr<PictureReader> reader_;
     QImage last_;
 };
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "kit_test_app.h"
+#include "kit_wait.h"
 #include "platform/kit/control_factory.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/control_registry.h"
@@ -104,7 +105,7 @@ TEST_F(PictureBoxTest, ShrinkToFitScalesLargePicturesDownAndNeverEnlarges) {
 TEST_F(PictureBoxTest, AnimatedGifPlaysItsFramesAndLoops) {
     kit::PictureBox* box = Make(3, 180, 180, true);
     box->SetPicture(testgif::TwoFrames(8, 8));
-    ASSERT_TRUE(box->Animating());
+    ASSERT_TRUE(kittest::WaitFor([&] { return box->Animating(); }));
     EXPECT_EQ(box->PictureSize(), QSize(8, 8));
 
     // Frame 0 is red, frame 1 blue; both must be seen, and frame 0 again after frame 1 (the loop).

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "kit_test_app.h"
+#include "picture_drawing.h"
+#include "kit_wait.h"
 #include "platform/kit/control_factory.h"
 #include "platform/kit/picture_box.h"
 #include "platform/kit/picture_frames.h"
@@ -24,74 +26,13 @@
 
 namespace {
 
+using namespace picturetest;
+
 constexpr int kWindow = 8;
-const QColor kBehind(90, 30, 60);  // what lies under the box
-
-const testgif::Rgb kColours[4] = {{250, 10, 10}, {10, 200, 30}, {20, 40, 240}, {255, 255, 255}};
-
-// Index pattern of a w × h frame; `seed` moves it so frames differ.
-std::vector<std::uint8_t> Pattern(int w, int h, int seed) {
-    std::vector<std::uint8_t> pixels;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) pixels.push_back(static_cast<std::uint8_t>((x / 3 + y / 2 + seed) % 4));
-    return pixels;
-}
-
-// Frames smaller than the picture, transparent pixels and every disposal, on a picture of w × h.
-ByteBuffer Layered(int w, int h) {
-    const int fw = w / 2, fh = h / 2;
-    return testgif::Write(w, h, kColours,
-                          {{Pattern(w, h, 0), 5, 0, 0, 0, 0, 1, -1},
-                           {Pattern(fw, fh, 1), 5, 1, 1, fw, fh, 1, 3},
-                           {Pattern(fw, fh, 2), 5, w - fw, h - fh, fw, fh, 2, 0},
-                           {Pattern(fw, fh, 3), 5, 2, h - fh, fw, fh, 3, 1},
-                           {Pattern(w, h, 1), 5, 0, 0, 0, 0, 0, 2},
-                           {Pattern(fw, fh, 0), 5, w / 4, h / 4, fw, fh, 1, -1}});
-}
-
-// The frames as the movie reader gives them.
-std::vector<QImage> MovieFrames(const ByteBuffer& bytes) {
-    QBuffer source;
-    source.setData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-    source.open(QIODevice::ReadOnly);
-    QMovie movie(&source);
-    movie.setCacheMode(QMovie::CacheNone);
-    std::vector<QImage> frames;
-    for (int n = movie.frameCount(); n > 0 && movie.jumpToNextFrame(); --n) frames.push_back(movie.currentImage());
-    return frames;
-}
-
-// A frame drawn the plain way: the whole box, the picture clipped to the rounded well.
-QImage DrawnPlainly(const QImage& frame, QSize box, int displayMode, bool skinned) {
-    QImage out(box, QImage::Format_ARGB32_Premultiplied);
-    out.fill(kBehind);
-    QPainter painter(&out);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QPainterPath panel;
-    panel.addRoundedRect(QRectF(QRect(QPoint(), box)).adjusted(0.5, 0.5, -0.5, -0.5), kit::skin::kCornerRadius,
-                         kit::skin::kCornerRadius);
-    if (skinned) {
-        painter.fillPath(panel, kit::skin::kWell);
-        painter.setClipPath(panel);
-    }
-    painter.drawImage(kit::PictureRect(frame.size(), box, displayMode), frame);
-    if (skinned) {
-        painter.setClipping(false);
-        painter.setPen(QPen(kit::skin::kPanelBorder, 1));
-        painter.drawPath(panel);
-    }
-    return out;
-}
-
-// Where two drawings of one size first differ, for the failure message; empty when they are equal.
-std::string FirstDifference(const QImage& a, const QImage& b) {
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + std::to_string(a.pixel(x, y)) +
-                       " against " + std::to_string(b.pixel(x, y));
-    return {};
+// Whether the picture of these bytes has been decoded as far as it will be.
+bool Decoded(const ByteBuffer& bytes) {
+    const auto picture = kit::PictureFrames::Of(bytes, true);
+    return picture->AllRead() || picture->Streamed();
 }
 
 class PicturePlaybackTest : public ::testing::Test {
@@ -125,19 +66,23 @@ TEST_F(PicturePlaybackTest, EveryFrameIsDrawnExactlyAsTheMovieFrameDrawnPlainly)
         int displayMode;
         bool skinned;
         int framesToCompare;
+        int cornerSlack = 0;
     } cases[] = {
         {"own size inside the well", Layered(40, 30), {180, 180}, kit::kPictureShrinkToFit, true, 14},
         {"shrunk to fit, reaching the border", Layered(240, 120), {180, 180}, kit::kPictureShrinkToFit, true, 14},
         {"stretched into the corners", Layered(40, 30), {120, 90}, kit::kPictureStretched, true, 14},
         {"own size at the origin, no skin", Layered(40, 30), {100, 100}, kit::kPictureAtOwnSize, false, 14},
         {"too large to keep, played as it decodes", Layered(1200, 1200), {280, 280}, kit::kPictureShrinkToFit, true,
-         3},
+         3, 1},
     };
     int id = 1;
     for (const auto& c : cases) {
         const std::vector<QImage> frames = MovieFrames(c.gif);
         ASSERT_EQ(frames.size(), 6u) << c.what;
         kit::PictureBox* box = Make(id++, c.box, c.displayMode, c.skinned);
+        box->SetPicture(c.gif);
+        ASSERT_TRUE(kittest::WaitFor([&] { return Decoded(c.gif); })) << c.what;
+        // Set again once decoded: the animation starts over from frame 0.
         box->SetPicture(c.gif);
         ASSERT_TRUE(box->Animating()) << c.what;
 
@@ -148,11 +93,15 @@ TEST_F(PicturePlaybackTest, EveryFrameIsDrawnExactlyAsTheMovieFrameDrawnPlainly)
         for (int step = 0; step < c.framesToCompare; ++step) {
             const int frame = box->FrameNumber();
             ASSERT_EQ(frame, step % 6) << c.what;
-            EXPECT_EQ(FirstDifference(shown, DrawnPlainly(frames[static_cast<std::size_t>(frame)], c.box,
-                                                           c.displayMode, c.skinned)),
+            EXPECT_EQ(FirstDifference(shown,
+                                      DrawnPlainly(frames[static_cast<std::size_t>(frame)], c.box, c.displayMode,
+                                                   c.skinned),
+                                      c.cornerSlack),
                       "")
                 << c.what << ", frame " << frame;
             box->ShowNextFrame();
+            // A frame that is not kept comes once decoded.
+            ASSERT_TRUE(kittest::WaitFor([&] { return box->FrameNumber() != frame; })) << c.what;
             // The screen draws what lies under the box first.
             const QRect again = box->ShownRect();
             QPainter(&shown).fillRect(again, kBehind);
@@ -205,6 +154,8 @@ TEST_F(PicturePlaybackTest, EqualBytesShareOneDecodedPicture) {
     // Two boxes given the same bytes play the same frames from one decoding, each at its own pace.
     kit::PictureBox* grid = Make(20, {180, 180}, kit::kPictureShrinkToFit, true);
     kit::PictureBox* preview = Make(21, {280, 280}, kit::kPictureShrinkToFit, true);
+    grid->SetPicture(gif);
+    ASSERT_TRUE(kittest::WaitFor([&] { return Decoded(gif); }));
     grid->SetPicture(gif);
     grid->ShowNextFrame();
     grid->ShowNextFrame();

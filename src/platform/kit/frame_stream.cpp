@@ -1,0 +1,81 @@
+#include "platform/kit/frame_stream.h"
+
+#include <utility>
+
+#include "platform/kit/decode_threads.h"
+#include "platform/kit/picture_pixels.h"
+#include "platform/kit/ui_thread.h"
+
+namespace kit {
+
+FrameStream::FrameStream(PictureBytes bytes, QSize canvas, const BoxLook& look)
+    : bytes_(std::move(bytes)), canvas_(canvas), look_(look) {}
+
+FrameStream::Answer FrameStream::Take(int n, const std::shared_ptr<Wake>& wake, QImage* image, int* delayMs) {
+    std::lock_guard lock(mutex_);
+    if (asked_ == n && ready_) {
+        if (end_) return Answer::End;
+        *image = image_;
+        *delayMs = delayMs_;
+        return Answer::Frame;
+    }
+    wake_ = wake;
+    if (asked_ != n) {
+        asked_ = n;
+        ready_ = false;
+        image_ = QImage();
+        if (!running_) {
+            running_ = true;
+            DecodeOffUiThread([self = shared_from_this()] { self->Run(); });
+        }
+    }
+    return Answer::Pending;
+}
+
+void FrameStream::Run() {
+    int n = 0;
+    {
+        std::lock_guard lock(mutex_);
+        n = asked_;
+    }
+    for (;;) {
+        int delayMs = 0;
+        const QImage frame = Decode(n, &delayMs);
+        std::weak_ptr<Wake> wake;
+        {
+            std::lock_guard lock(mutex_);
+            if (asked_ != n) {
+                // Asked for another frame meanwhile.
+                n = asked_;
+                continue;
+            }
+            running_ = false;
+            ready_ = true;
+            end_ = frame.isNull();
+            image_ = frame;
+            delayMs_ = delayMs;
+            wake = wake_;
+        }
+        PostToUiThread([wake = std::move(wake)] {
+            if (auto w = wake.lock()) (*w)();
+        });
+        return;
+    }
+}
+
+QImage FrameStream::Decode(int n, int* delayMs) {
+    if (!reader_ || reader_->Position() > n) reader_ = std::make_unique<PictureReader>(bytes_);
+    QImage frame;
+    while (reader_->Position() <= n) {
+        frame = reader_->Next(delayMs);
+        if (frame.isNull() || frame.size() != canvas_) {
+            reader_.reset();
+            return {};
+        }
+    }
+    frame = InShownFormat(frame);
+    const QImage scaled = ScaledAsDrawn(frame, look_);
+    return scaled.isNull() ? frame : scaled;
+}
+
+}  // namespace kit

@@ -1,0 +1,20 @@
+#pragma once
+// The forms in which a picture box keeps and draws decoded pixels, whatever the screen's depth.
+#include <QImage>
+#include <QRect>
+
+#include "platform/kit/picture_rect.h"
+
+namespace kit {
+
+// A frame as a movie shows it: 32-bit, opaque (RGB32) when no pixel is transparent, premultiplied
+// (ARGB32_Premultiplied) otherwise.
+QImage InShownFormat(const QImage& frame);
+
+// For a frame that a box shows smaller than it is: what drawing it smoothly into its shown rectangle puts
+// there, clipped to the well where the box clips it. Drawn at the shown rectangle's top left at its own
+// size and unclipped, it gives exactly the pixels that drawing the frame itself gives. Null for a frame
+// the box shows at its own size or larger.
+QImage ScaledAsDrawn(const QImage& frame, const BoxLook& look);
+
+}  // namespace kit
