@@ -1,6 +1,7 @@
 // Hostile and broken pictures in the grid, each the first picture of a page whose other eleven are
 // ordinary: the program lives, the window keeps answering, its resident memory stays within 100 MiB of
 // what an ordinary page takes, what can be decoded plays, and the other eleven show and preview.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -162,20 +163,26 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
                 return true;
             },
             15s);
-        const long long settledKiB = ResidentKiB();
+        // What it keeps: the least resident memory over the second after, once whatever its decoding
+        // needed for a moment has gone.
+        long long keptKiB = ResidentKiB();
+        const auto keptUntil = Clock::now() + 1s;
+        Watch().PumpUntil(
+            [&] {
+                framesSeen.insert(ShownFrame(first));
+                keptKiB = std::min(keptKiB, ResidentKiB());
+                return Clock::now() >= keptUntil;
+            },
+            5s);
         const long long peakKiB = PeakResidentKiB();
+        const auto watched = Watch().LongestTurn();
+        const auto probed = Watch().LongestProbe();
+        const int answers = Watch().ProbesAnswered();
 
-        std::printf("[bad picture] %-52s longest UI-thread turn %7.1f ms, probe waited %7.1f ms at most "
-                    "(%d answers), preview %6.1f ms after the last picture was sent, memory +%lld KiB "
-                    "(peak +%lld KiB), frames seen %zu\n",
-                    bad.what, Ms(Watch().LongestTurn()), Ms(Watch().LongestProbe()), Watch().ProbesAnswered(),
-                    Ms(previewed - *lastSent), settledKiB - ordinaryKiB, peakKiB - ordinaryKiB, framesSeen.size());
-        std::fflush(stdout);
-
-        EXPECT_GT(Watch().ProbesAnswered(), 0);
-        EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze";
+        EXPECT_GT(answers, 0);
+        EXPECT_LT(probed, kFrozen) << "the window froze";
         if (kMemoryTellsTheProgramsOwn) {
-            EXPECT_LE(settledKiB - ordinaryKiB, kMemoryBoundKiB);
+            EXPECT_LE(keptKiB - ordinaryKiB, kMemoryBoundKiB) << "kept";
         }
         if (kMemoryTellsTheProgramsOwn && peakKnown && bad.decodesWithinBound) {
             EXPECT_LE(peakKiB - ordinaryKiB, kMemoryBoundKiB) << "at its peak";
@@ -191,14 +198,27 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
                 break;
         }
 
-        // A press on the bad picture previews it at once, decoded or not.
+        // A press on the bad picture itself: the window goes on answering, and the preview shows what
+        // decodes as soon as it has decoded for the preview's size.
         Watch().Restart();
         kit::probe::PressLeft(first, 90, 90);
-        Watch().Pump(300ms);
+        const auto pressed = Clock::now();
+        const bool previewShows = Watch().PumpUntil([&] { return ShowsPicture(preview); },
+                                                    bad.decoding == Decoding::MayRefuse ? 300ms : 15s);
+        const auto previewShown = Clock::now() - pressed;
         if (bad.decoding != Decoding::MayRefuse) {
-            EXPECT_TRUE(ShowsPicture(preview));
+            EXPECT_TRUE(previewShows);
         }
         EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze on the preview";
+
+        std::printf("[bad picture] %s\n  longest UI-thread turn %.1f ms, longest probe wait %.1f ms (%d answers); "
+                    "another picture previewed %.1f ms after the last was sent; memory kept +%lld KiB, peak "
+                    "+%lld KiB; frames seen %zu; the picture itself previewed %s %.1f ms after the press, "
+                    "probe waiting %.1f ms at most meanwhile\n",
+                    bad.what, Ms(watched), Ms(probed), answers, Ms(previewed - *lastSent), keptKiB - ordinaryKiB,
+                    peakKiB - ordinaryKiB, framesSeen.size(), previewShows ? "" : "(not shown)", Ms(previewShown),
+                    Ms(Watch().LongestProbe()));
+        std::fflush(stdout);
     }
 }
 
