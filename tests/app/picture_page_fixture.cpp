@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,29 +31,31 @@ std::map<std::string, ByteBuffer>& KeptPictures() {
 }  // namespace
 
 void PicturePageTest::SetUpTestSuite() {
-    if (server_) return;
-    server_ = std::make_unique<PictureServerProcess>();
-    char pattern[] = "/tmp/velmora-picture-page-XXXXXX";
-    dataFolder_ = ::mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", dataFolder_.c_str(), 1);
-    for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"}) unsetenv(name);
-    // The program's server: it takes the start-up's connection and stays quiet.
-    static peers::TcpPeer programServer;
-    Settings().serverHost = "127.0.0.1";
-    Settings().serverPort = programServer.Port();
-    Settings().listHost = "127.0.0.1:9";  // no list is downloaded here
-    form::StartFormRuntime();
-    InitGlobals();
-    form::LoadStartWindow(&MainWindowTemplate());
+    if (!server_) {
+        // Once a process: the window stays to the end.
+        server_ = std::make_unique<PictureServerProcess>();
+        char pattern[] = "/tmp/velmora-picture-page-XXXXXX";
+        dataFolder_ = ::mkdtemp(pattern);
+        setenv("XDG_DATA_HOME", dataFolder_.c_str(), 1);
+        // A page display may still be writing there at the end; what it leaves goes with the folder.
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dataFolder_, ignored);
+        });
+        for (const char* name : {"http_proxy", "https_proxy", "all_proxy", "HTTPS_PROXY", "ALL_PROXY"}) unsetenv(name);
+        // The program's server: it takes the start-up's connection and stays quiet.
+        static peers::TcpPeer programServer;
+        Settings().serverHost = "127.0.0.1";
+        Settings().serverPort = programServer.Port();
+        Settings().listHost = "127.0.0.1:9";  // no list is downloaded here
+        form::StartFormRuntime();
+        InitGlobals();
+        form::LoadStartWindow(&MainWindowTemplate());
+    }
     watch_ = std::make_unique<UiWatch>(MainControl(kPageLabel));
 }
 
-void PicturePageTest::TearDownTestSuite() {
-    // Page displays may still be running when the process ends; the folder goes with what they leave.
-    watch_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataFolder_, ignored);
-}
+void PicturePageTest::TearDownTestSuite() { watch_.reset(); }
 
 void PicturePageTest::Put(const std::string& name, const std::string& bytes, bool keep) {
     server_->Put(name, bytes);
