@@ -4,12 +4,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "app/app_globals.h"
 #include "app/app_settings.h"
-#include "app/page_display.h"
+#include "app/list_download.h"
 #include "app/program_main.h"
 #include "app/window_templates.h"
 #include "platform/form/startup.h"
@@ -47,7 +46,7 @@ void PicturePageTest::SetUpTestSuite() {
         static peers::TcpPeer programServer;
         Settings().serverHost = "127.0.0.1";
         Settings().serverPort = programServer.Port();
-        Settings().listHost = "127.0.0.1:9";  // no list is downloaded here
+        Settings().listHost = server_->HostPort();
         form::StartFormRuntime();
         InitGlobals();
         form::LoadStartWindow(&MainWindowTemplate());
@@ -65,16 +64,13 @@ void PicturePageTest::Put(const std::string& name, const std::string& bytes, boo
 const ByteBuffer& PicturePageTest::Kept(const std::string& name) { return KeptPictures().at(name); }
 
 void PicturePageTest::StartPage(const std::vector<std::string>& names) {
-    std::string page;
-    for (const std::string& name : names) page += server_->Url(name) + "\r\n";
-    // Replaced whole, as the list download replaces page files.
-    const std::string file = dataFolder_ + "/1.txt";
-    std::ofstream(file + ".new", std::ios::binary | std::ios::trunc) << page;
-    std::filesystem::rename(file + ".new", file);
+    std::string list;
+    for (const std::string& name : names) list += server_->Url(name) + "\r\n";
+    server_->Put("all.txt", list);
     CurrentPage = 1;
     // Bytes no page holds: the grid shows the new page only once its display has written it.
     for (const ControlRef& slot : PictureSlots) kit::SetPicture(slot, ByteBuffer{0xEE});
-    ShowPageAfterDownload();
+    RequestListDownload();
 }
 
 bool PicturePageTest::SlotHolds(int slot, const std::string& name) {

@@ -1,7 +1,7 @@
 #pragma once
-// The main window loaded in-process over a temporary data folder, its pictures served from a process
-// of its own, and what a test needs to see the grid play: pages of named pictures, the frame a box
-// shows, and a loop that keeps the window answering while it watches it.
+// The main window loaded in-process over a temporary data folder, its picture list and pictures served
+// from a process of its own, and what a test needs to see the grid play: pages of named pictures, the
+// frame a box shows, and a loop that keeps the window answering while it watches it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -25,8 +25,8 @@ protected:
     static void Put(const std::string& name, const std::string& bytes, bool keep = true);
     static const ByteBuffer& Kept(const std::string& name);
 
-    // Writes page 1 with the pictures named and starts its display, as the end of a list download does;
-    // the grid holds none of the pictures until the display writes them.
+    // Serves a list of the pictures named and has the program download it, which shows its page 1 (a
+    // data answer's work); the grid holds none of the pictures until the page display writes them.
     static void StartPage(const std::vector<std::string>& names);
     // Whether the grid box of the slot holds exactly the kept bytes of the picture named.
     static bool SlotHolds(int slot, const std::string& name);

@@ -55,9 +55,9 @@ void PictureServerProcess::Put(const std::string& name, const std::string& bytes
     std::filesystem::rename(path + ".part", path);
 }
 
-std::string PictureServerProcess::Url(const std::string& name) const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + name;
-}
+std::string PictureServerProcess::HostPort() const { return "127.0.0.1:" + std::to_string(port_); }
+
+std::string PictureServerProcess::Url(const std::string& name) const { return "http://" + HostPort() + "/" + name; }
 
 std::optional<std::chrono::steady_clock::time_point> PictureServerProcess::SentAt(const std::string& name) {
     char buffer[4096];

@@ -16,6 +16,8 @@ public:
     // Serves bytes at /name from now on.
     void Put(const std::string& name, const std::string& bytes);
     std::string Url(const std::string& name) const;
+    // "127.0.0.1:port"
+    std::string HostPort() const;
     // When the server last finished sending /name; nothing while it never has.
     std::optional<std::chrono::steady_clock::time_point> SentAt(const std::string& name);
 
