@@ -12,4 +12,8 @@ constexpr int kDecodeThreads = 2;
 
 void DecodeOffUiThread(std::function<void()> job);
 
+// Once no job is left: hands the heap's free pages back to the system (after a decoding that left many
+// free behind). A decoding thread does it, never the UI thread.
+void TrimWhenIdle();
+
 }  // namespace kit

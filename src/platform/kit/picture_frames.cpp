@@ -283,6 +283,8 @@ void PictureFrames::KeepSome() {
     if (done) {
         reader_.reset();
         last_ = QImage();
+        // Decoding left free memory behind in the heap.
+        TrimWhenIdle();
     } else {
         StartKeeping();
     }
