@@ -1,10 +1,13 @@
 // Picture bytes written to picture boxes of every display mode through the kit's property calls, then
-// drawn, and drawn again once an animation has had a moment to move on.
+// drawn, and drawn again once an animation has had a moment to move on. Built with SCREEN_DEPTH the
+// boxes live on an X screen of that many bits a pixel, a virtual one the target starts for itself;
+// otherwise on Qt's offscreen screen (32 bits).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWidget>
 
 #include "fuzz_input.h"
+#include "virtual_screen.h"
 #include "platform/kit/control_factory.h"
 #include "platform/kit/control_properties.h"
 
@@ -17,7 +20,11 @@ QWidget* window = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+#ifdef SCREEN_DEPTH
+    StartVirtualScreen(SCREEN_DEPTH);
+#else
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
     static int argc = 1;
     static char name[] = "picture_box_fuzz";
     static char* argv[] = {name, nullptr};
