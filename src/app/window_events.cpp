@@ -7,8 +7,7 @@
 
 template <int n>
 void OnSlotPress() {
-    const ByteBuffer picture = kit::Picture(MainControl(SlotControl(n)));
-    kit::SetPicture(MainControl(kPreviewBox), picture);
+    kit::CopyPicture(MainControl(SlotControl(n)), MainControl(kPreviewBox));
 }
 
 template void OnSlotPress<1>();

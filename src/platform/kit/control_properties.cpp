@@ -89,6 +89,19 @@ void SetPicture(ControlRef box, ByteBuffer&& bytes) {
     WriteControl<PictureBox>(box, [shared = std::move(shared)](PictureBox& p) { p.SetPicture(shared); });
 }
 
+void CopyPicture(ControlRef from, ControlRef to) {
+    RunOnUiThread([&] {
+        auto* source = dynamic_cast<PictureBox*>(FindControl(from));
+        auto* target = dynamic_cast<PictureBox*>(FindControl(to));
+        if (target == nullptr) return;
+        if (PictureBytes bytes = source != nullptr ? source->SharedPicture() : nullptr) {
+            target->SetPicture(std::move(bytes));
+        } else {
+            target->SetPicture(ByteBuffer());
+        }
+    });
+}
+
 void exui_shedingduoxianchengjianrongjibie_qitamingling(int level) { multiThreadLevel = level; }
 
 }  // namespace kit

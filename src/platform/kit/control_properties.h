@@ -32,6 +32,8 @@ void exui_charuwenben_EditboxEx(ControlRef box, int position, const Text& text,
 ByteBuffer Picture(ControlRef box);
 void SetPicture(ControlRef box, const ByteBuffer& bytes);
 void SetPicture(ControlRef box, ByteBuffer&& bytes);
+// The picture of one box, byte for byte, becomes another's, shared rather than copied.
+void CopyPicture(ControlRef from, ControlRef to);
 
 // The multi-thread compatibility level. Property access from other threads is always handed to the UI
 // thread; the level is recorded.

@@ -31,6 +31,8 @@ const ByteBuffer& PictureBox::Picture() const {
     return picture_ ? picture_->Bytes() : none;
 }
 
+PictureBytes PictureBox::SharedPicture() const { return picture_ ? picture_->SharedBytes() : nullptr; }
+
 void PictureBox::SetPicture(const ByteBuffer& bytes) {
     // The same bytes again, or bytes another box shows, are not decoded again.
     Show(picture_ && picture_->Bytes() == bytes ? picture_ : PictureFrames::Of(bytes, animate_));

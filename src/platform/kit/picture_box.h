@@ -25,6 +25,8 @@ public:
     ~PictureBox() override;
 
     const ByteBuffer& Picture() const;
+    // The same bytes, shared: null when the box has no picture.
+    PictureBytes SharedPicture() const;
     void SetPicture(const ByteBuffer& bytes);
     void SetPicture(PictureBytes bytes);
 

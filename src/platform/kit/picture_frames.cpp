@@ -62,7 +62,8 @@ Cache& TheCache() {
 std::shared_ptr<PictureFrames> Cached(const CacheKey& key, const ByteBuffer& bytes) {
     auto [from, to] = TheCache().equal_range(key);
     for (auto it = from; it != to; ++it) {
-        if (auto shared = it->second.lock(); shared && shared->Bytes() == bytes) return shared;
+        if (auto shared = it->second.lock(); shared && (&shared->Bytes() == &bytes || shared->Bytes() == bytes))
+            return shared;
     }
     return nullptr;
 }
