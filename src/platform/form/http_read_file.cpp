@@ -1,6 +1,5 @@
 #include "platform/form/http_read_file.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "platform/inet/inet.h"
@@ -69,15 +68,21 @@ ByteBuffer HttpReadFile(const Text& url, FetchStop& stop) {
     if (request != nullptr && stop.Keep(request)) {
         static constexpr char kAccept[] = "Accept: */*";
         if (inet::HttpSendRequestA(request, kAccept, sizeof kAccept - 1, nullptr, 0)) {
-            // Read straight into the body, all that is there in one go: a large picture is copied once.
+            // What is there is read straight into the body, in one go: a large picture is copied once. With
+            // nothing there, a small read tells the end from a failure.
             std::uint32_t n = 0;
             for (;;) {
                 std::uint32_t available = 0;
                 if (!inet::InternetQueryDataAvailable(request, &available, 0, 0)) available = 0;
+                if (available == 0) {
+                    std::uint8_t chunk[kReadSize];
+                    if (!inet::InternetReadFile(request, chunk, kReadSize, &n) || n == 0) break;
+                    body.insert(body.end(), chunk, chunk + n);
+                    continue;
+                }
                 const std::size_t filled = body.size();
-                body.resize(filled + std::max(available, kReadSize));
-                const bool read = inet::InternetReadFile(request, body.data() + filled,
-                                                         static_cast<std::uint32_t>(body.size() - filled), &n);
+                body.resize(filled + available);
+                const bool read = inet::InternetReadFile(request, body.data() + filled, available, &n);
                 body.resize(filled + (read ? n : 0));
                 if (!read || n == 0) break;
             }
