@@ -160,7 +160,7 @@ QImage PictureFrames::First(const BoxLook& look) {
         }
         if (qint64(size.width()) * size.height() <= kUiFramePixels) {
             lock.unlock();
-            return DecodeFirstHere(look);
+            return DecodeFirst(look);
         }
     }
     if (std::find(decodingFirst_.begin(), decodingFirst_.end(), look) == decodingFirst_.end()) {
@@ -172,7 +172,7 @@ QImage PictureFrames::First(const BoxLook& look) {
     return {};
 }
 
-QImage PictureFrames::DecodeFirstHere(const BoxLook& look) {
+QImage PictureFrames::DecodeFirst(const BoxLook& look) {
     PictureReader reader(bytes_);
     int delayMs = 0;
     const QImage first = reader.Next(&delayMs);
@@ -189,18 +189,11 @@ QImage PictureFrames::DecodeFirstHere(const BoxLook& look) {
 }
 
 void PictureFrames::DecodeFirstElsewhere(const BoxLook& look) {
-    PictureReader reader(bytes_);
-    int delayMs = 0;
-    const QImage first = reader.Next(&delayMs);
-    QImage scaled = first.isNull() ? QImage() : ScaledAsDrawn(first, look);
-    bool keep = false;
+    DecodeFirst(look);
     {
         std::lock_guard lock(mutex_);
-        keep = Learn(first, delayMs, reader.SupportsAnimation());
-        if (!first.isNull()) KeepFirst(first, look, std::move(scaled));
         std::erase(decodingFirst_, look);
     }
-    if (keep) StartKeeping();
     // A large frame's decoding left free memory behind in the heap.
     TrimWhenIdle();
     PostWake();

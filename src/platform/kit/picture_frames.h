@@ -82,7 +82,9 @@ public:
     std::optional<FrameShown> PaintFrame(int frame, QImage& canvas) const;
 
 private:
-    QImage DecodeFirstHere(const BoxLook& look);
+    // Decodes frame 0 on the calling thread and keeps it for the look; what the look draws.
+    QImage DecodeFirst(const BoxLook& look);
+    // The same on a decoding thread, for a box that waits for it.
     void DecodeFirstElsewhere(const BoxLook& look);
     // Keeps frame 0 as decoded or as scaled for a look; what the look draws. Under the lock.
     QImage KeepFirst(const QImage& first, const BoxLook& look, QImage scaled);
