@@ -194,6 +194,9 @@ int main(int argc, char** argv) {
             return watchStalls ? stall : ms;
         };
         auto fetches = [&] {
+            // Measured quiet: no picture plays or decodes meanwhile.
+            for (int i = 1; i <= 12; ++i) kit::SetPicture(MainControl(SlotControl(i)), ByteBuffer());
+            RunFor(std::chrono::milliseconds(20));
             const double cpu = ProcessCpuMs();
             const auto start = Clock::now();
             for (const std::string& url : urls)

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "platform/form/exit.h"
+#include "platform/form/process_heap.h"
 #include "platform/kit/ui_thread.h"
 
 namespace form {
@@ -44,6 +45,7 @@ void LoadToolkitTranslations() {
 
 void StartFormRuntime() {
     std::signal(SIGPIPE, SIG_IGN);
+    SetProcessHeapPolicy();
     if (QCoreApplication::instance() == nullptr) {
         // Lives to the end of the process: the program leaves through _exit, never through its destructor.
         auto* app = new QApplication(savedArgc, savedArgv);

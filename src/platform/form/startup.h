@@ -8,8 +8,8 @@ namespace form {
 [[noreturn]] void RunProgram(int argc, char** argv, int (*programMain)());
 
 // Makes the runtime ready: the application object on this thread, the current folder set to the
-// folder that holds the program's file, the toolkit's Chinese translations, SIGPIPE ignored. Calling it
-// again does nothing.
+// folder that holds the program's file, the toolkit's Chinese translations, SIGPIPE ignored, the
+// process heap's policy set. Calling it again does nothing.
 void StartFormRuntime();
 
 }  // namespace form

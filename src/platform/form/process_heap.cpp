@@ -1,0 +1,15 @@
+#include "platform/form/process_heap.h"
+
+#include <malloc.h>
+
+namespace form {
+
+void SetProcessHeapPolicy() {
+    // Blocks up to the largest the heap itself takes come from the heap, not a mapping of their own that
+    // would be unmapped at its free.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Free memory at the heap's top goes back only beyond this: more than a page of large pictures holds.
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
+
+}  // namespace form
