@@ -8,7 +8,6 @@ namespace form {
 namespace {
 
 constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-constexpr std::uint32_t kReadSize = 4096;
 
 // One session serves every fetch of the run; it takes the proxy settings as they are at each request.
 inet::HINTERNET Session() {
@@ -67,26 +66,9 @@ ByteBuffer HttpReadFile(const Text& url, FetchStop& stop) {
     bool closeRequest = request != nullptr;
     if (request != nullptr && stop.Keep(request)) {
         static constexpr char kAccept[] = "Accept: */*";
-        if (inet::HttpSendRequestA(request, kAccept, sizeof kAccept - 1, nullptr, 0)) {
-            // What is there is read straight into the body, in one go: a large picture is copied once. With
-            // nothing there, a small read tells the end from a failure.
-            std::uint32_t n = 0;
-            for (;;) {
-                std::uint32_t available = 0;
-                if (!inet::InternetQueryDataAvailable(request, &available, 0, 0)) available = 0;
-                if (available == 0) {
-                    std::uint8_t chunk[kReadSize];
-                    if (!inet::InternetReadFile(request, chunk, kReadSize, &n) || n == 0) break;
-                    body.insert(body.end(), chunk, chunk + n);
-                    continue;
-                }
-                const std::size_t filled = body.size();
-                body.resize(filled + available);
-                const bool read = inet::InternetReadFile(request, body.data() + filled, available, &n);
-                body.resize(filled + (read ? n : 0));
-                if (!read || n == 0) break;
-            }
-        }
+        // The body is handed over whole, as received: a large picture is never copied.
+        if (inet::HttpSendRequestA(request, kAccept, sizeof kAccept - 1, nullptr, 0))
+            inet::InternetTakeBody(request, &body);
         closeRequest = stop.Release();
         if (!closeRequest) body.clear();  // stopped meanwhile: the stop has closed the request
     }

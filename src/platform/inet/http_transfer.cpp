@@ -89,7 +89,7 @@ struct Hop {
     int status = 0;
     bool expectStatusLine = true;
     bool headersDone = false;
-    std::string body;
+    std::vector<std::uint8_t> body;
     std::optional<UrlParts> next;  // set when the response is a redirect we follow
 
     // The receive time-out: nothing received (and nothing sent) for this long once connected.
@@ -155,11 +155,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     hop.Traffic();
     if (hop.next) return 0;
     const std::size_t n = size * count;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
     if (n > hop.bodyLimit - hop.body.size()) {  // no end in sight: keep what fits and stop
-        hop.body.append(data, hop.bodyLimit - hop.body.size());
+        hop.body.insert(hop.body.end(), bytes, bytes + (hop.bodyLimit - hop.body.size()));
         return 0;
     }
-    hop.body.append(data, n);
+    hop.body.insert(hop.body.end(), bytes, bytes + n);
     return n;
 }
 

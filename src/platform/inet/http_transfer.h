@@ -48,7 +48,7 @@ struct TransferRequest {
 struct TransferResult {
     bool headersReceived = false;
     std::vector<std::string> headerLines;  // the final response: status line first, no line ends
-    std::string body;
+    std::vector<std::uint8_t> body;
     bool bodyComplete = false;
     // WinInet error code of the failure, 0 when the exchange completed; a stopped exchange has no
     // headers and ERROR_INTERNET_OPERATION_CANCELLED.

@@ -235,14 +235,18 @@ bool InternetReadFile(HINTERNET handle, void* buffer, std::uint32_t bytesToRead,
     return true;
 }
 
-bool InternetQueryDataAvailable(HINTERNET handle, std::uint32_t* bytesAvailable, std::uint32_t, std::uintptr_t) {
+bool InternetTakeBody(HINTERNET handle, std::vector<std::uint8_t>* body) {
     auto request = Handles().Find<Request>(handle);
     if (!request) return Fail(ERROR_INVALID_HANDLE, false);
-    if (!bytesAvailable) return Fail(ERROR_INVALID_PARAMETER, false);
+    if (!body) return Fail(ERROR_INVALID_PARAMETER, false);
     std::lock_guard lock(request->mutex);
     if (!request->sent) return Fail(ERROR_INTERNET_INCORRECT_HANDLE_STATE, false);
-    const std::size_t left = request->response.body.size() - request->readPos;
-    *bytesAvailable = static_cast<std::uint32_t>(std::min<std::size_t>(left, UINT32_MAX));
+    TransferResult& response = request->response;
+    *body = std::move(response.body);
+    response.body.clear();
+    body->erase(body->begin(), body->begin() + static_cast<std::ptrdiff_t>(std::min(request->readPos, body->size())));
+    request->readPos = 0;
+    if (!response.bodyComplete) return Fail(response.error ? response.error : ERROR_INTERNET_CONNECTION_ABORTED, false);
     return true;
 }
 

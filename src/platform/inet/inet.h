@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace inet {
 
@@ -82,9 +83,11 @@ bool HttpSendRequestA(HINTERNET request, const char* headers, std::uint32_t head
 // body ended early or nothing was received.
 bool InternetReadFile(HINTERNET request, void* buffer, std::uint32_t bytesToRead, std::uint32_t* bytesRead);
 
-// How many bytes of the body InternetReadFile can deliver now without waiting.
-bool InternetQueryDataAvailable(HINTERNET request, std::uint32_t* bytesAvailable, std::uint32_t flags,
-                                std::uintptr_t context);
+// Hands over in one piece, without copying, all that InternetReadFile would still deliver; later reads
+// find the end. False as InternetReadFile: the body ended early or nothing was received (what did arrive is
+// handed over all the same).
+bool InternetTakeBody(HINTERNET request, std::vector<std::uint8_t>* body);
+
 
 // HTTP_QUERY_RAW_HEADERS_CRLF: the final response's status line and header lines, each followed by CR LF,
 // then a NUL, into buffer of *bufferLength bytes; *bufferLength becomes the length without the NUL. When

@@ -102,6 +102,7 @@ void PictureBox::ShowNextFrame() {
 }
 
 void PictureBox::ShowKept(int n) {
+    picture_->KeepFrames();
     if (picture_->Streamed()) return StartStream(n);
     // A picture of one frame stays as it is.
     if (picture_->AllRead() && picture_->FrameCount() < 2) return;

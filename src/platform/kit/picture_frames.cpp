@@ -178,13 +178,11 @@ QImage PictureFrames::DecodeFirst(const BoxLook& look) {
     const QImage first = reader.Next(&delayMs);
     QImage scaled = first.isNull() ? QImage() : ScaledAsDrawn(first, look);
     QImage drawn;
-    bool keep = false;
     {
         std::lock_guard lock(mutex_);
-        keep = Learn(first, delayMs, reader.SupportsAnimation());
+        if (Learn(first, delayMs, reader.SupportsAnimation())) keepWanted_ = true;
         if (!first.isNull()) drawn = KeepFirst(first, look, std::move(scaled));
     }
-    if (keep) StartKeeping();
     return drawn;
 }
 
@@ -231,6 +229,15 @@ bool PictureFrames::Learn(const QImage& first, int delayMs, bool mayAnimate) {
     return true;
 }
 
+void PictureFrames::KeepFrames() {
+    {
+        std::lock_guard lock(mutex_);
+        if (!keepWanted_ || keepingStarted_) return;
+        keepingStarted_ = true;
+    }
+    StartKeeping();
+}
+
 void PictureFrames::StartKeeping() {
     DecodeOffUiThread([weak = weak_from_this()] {
         if (auto self = weak.lock()) self->KeepSome();
@@ -242,7 +249,8 @@ void PictureFrames::KeepSome() {
     const QSize size = Size();  // learnt before keeping starts
     const auto until = std::chrono::steady_clock::now() + kKeepingSlice;
     bool done = false;
-    while (!done && std::chrono::steady_clock::now() < until) {
+    bool secondKept = false;
+    while (!done && !secondKept && std::chrono::steady_clock::now() < until) {
         int delayMs = 0;
         const QImage next = reader_->Next(&delayMs);
         if (next.isNull() || next.size() != size) {
@@ -275,6 +283,8 @@ void PictureFrames::KeepSome() {
         }
         keptBytes_ += bytes;
         frames_.push_back(std::move(frame));
+        // The box that asked for the second frame waits for it: it goes at once, not with the slice.
+        secondKept = frames_.size() == 2;
     }
     if (done) {
         reader_.reset();

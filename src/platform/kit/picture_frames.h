@@ -5,8 +5,9 @@
 // first asks for it. A larger one is decoded on a decoding thread, and so is every further frame. A
 // picture shown smaller than it is keeps its first frame only as each box draws it (scaled), never at
 // full size. An animation keeps its frames as compact frames (changed rectangles, 8-bit indexes,
-// deflated), decoded one after the other in the background after the first frame shows, so that a loop
-// never decodes again. One that does not fit the budget (its canvas is large, its frames take more than
+// deflated), decoded one after the other in the background from the moment a box comes to the second
+// frame, so that a loop never decodes again. Until then nothing more decodes: the pictures of a page
+// arrive and show their first frames without decoding work beside them. One that does not fit the budget (its canvas is large, its frames take more than
 // one picture may keep, or all pictures keep too much already) keeps none: boxes play it from frames
 // decoded as they come due (FrameStream).
 //
@@ -64,6 +65,10 @@ public:
     // Calls wake once, on the UI thread, the next time decoding moves on. UI thread.
     void WakeOnProgress(const std::shared_ptr<Wake>& wake);
 
+    // Starts keeping the frames of an animation that is to be kept, once: a box calls it when the second
+    // frame comes due. UI thread.
+    void KeepFrames();
+
     // More than one frame has been found.
     bool Animated() const;
     // The frames are kept and all of them have been read: FrameCount is final.
@@ -110,6 +115,8 @@ private:
     int framesSeen_ = 0;
     bool allRead_ = false;
     bool streamed_ = false;
+    bool keepWanted_ = false;      // learnt from frame 0: the frames are to be kept
+    bool keepingStarted_ = false;
     std::deque<CompactFrame> frames_;
     qint64 keptBytes_ = 0;
 

@@ -187,6 +187,48 @@ TEST(Inet, BodyFramings) {
     }
 }
 
+TEST(Inet, TakingTheBodyHandsOverWhatReadsWouldStillDeliver) {
+    const std::string body = "0123456789abcdefghij";
+    struct Case {
+        const char* name;
+        std::optional<size_t> cut;
+        std::uint32_t readFirst;
+        std::string expected;
+        bool complete;
+    } cases[] = {
+        {"whole", std::nullopt, 0, body, true},
+        {"after a read", std::nullopt, 4, body.substr(4), true},
+        {"cut", 10, 0, body.substr(0, 10), false},
+        {"cut, after a read", 10, 4, body.substr(4, 6), false},
+    };
+    for (const Case& c : cases) {
+        HttpPeer peer;
+        Reply reply = Reply::Ok(body);
+        reply.cutAfter = c.cut;
+        peer.Answer(reply);
+        HINTERNET internet = InternetOpenA("TestAgent/1", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        HINTERNET connect = InternetConnectA(internet, "127.0.0.1", peer.Port(), nullptr, nullptr,
+                                             INTERNET_SERVICE_HTTP, 0, 0);
+        HINTERNET request = HttpOpenRequestA(connect, "GET", "/", "HTTP/1.1", nullptr, nullptr, 0, 0);
+        std::vector<std::uint8_t> taken{1, 2, 3};
+        EXPECT_FALSE(InternetTakeBody(request, &taken)) << c.name << ": nothing sent yet";
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0)) << c.name;
+        char first[8];
+        std::uint32_t n = 0;
+        if (c.readFirst > 0) {
+            EXPECT_TRUE(InternetReadFile(request, first, c.readFirst, &n)) << c.name;
+        }
+        EXPECT_EQ(InternetTakeBody(request, &taken), c.complete) << c.name;
+        EXPECT_EQ(std::string(taken.begin(), taken.end()), c.expected) << c.name;
+        // Nothing is left to read: the end, or the early end again.
+        EXPECT_EQ(InternetReadFile(request, first, sizeof first, &n), c.complete) << c.name;
+        EXPECT_EQ(n, 0u) << c.name;
+        InternetCloseHandle(request);
+        InternetCloseHandle(connect);
+        InternetCloseHandle(internet);
+    }
+}
+
 TEST(Inet, RawHeadersAreTheFinalResponsesLinesEachEndedByCrLf) {
     HttpPeer peer;
     Reply reply = Reply::Status("HTTP/1.1 404 Not Found", "missing");

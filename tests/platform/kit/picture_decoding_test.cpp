@@ -133,6 +133,23 @@ TEST_F(PictureDecodingTest, TheFirstFrameShowsAtOnceAndTheRestIsDecodedAfterIt) 
     }
 }
 
+TEST_F(PictureDecodingTest, NothingMoreDecodesUntilTheSecondFrameComesDue) {
+    // A first frame that shows for a second: while a page's pictures arrive, none of them decodes further.
+    std::vector<testgif::Frame> list;
+    for (int n = 0; n < 5; ++n) list.push_back({Pattern(160, 160, n), n == 0 ? 100 : 4});
+    const ByteBuffer gif = testgif::Write(160, 160, kColours, list);
+    kit::PictureBox* box = Make(5);
+    box->SetPicture(gif);
+    kittest::WaitFor([] { return false; }, 300);
+    EXPECT_EQ(PictureOf(gif)->FrameCount(), 0);
+    EXPECT_EQ(box->FrameNumber(), 0);
+    // Due: the frames are decoded and kept, and the box goes on to the second.
+    box->ShowNextFrame();
+    ASSERT_TRUE(kittest::WaitFor([&] { return box->FrameNumber() == 1; }));
+    ASSERT_TRUE(kittest::WaitFor([&] { return PictureOf(gif)->AllRead(); }));
+    EXPECT_EQ(PictureOf(gif)->FrameCount(), 5);
+}
+
 TEST_F(PictureDecodingTest, StillsLargerThanTheBoxAreDrawnAsWhenScaledWhileDrawn) {
     const struct {
         const char* what;
@@ -204,7 +221,9 @@ TEST_F(PictureDecodingTest, BadPicturesNeitherCrashNorStallAndWhatDecodesPlays) 
             EXPECT_TRUE(box->PictureSize().isEmpty()) << c.what;
             EXPECT_TRUE(PictureOf(c.bytes)->Failed()) << c.what;
         }
-        if (c.plays) EXPECT_TRUE(kittest::WaitFor([&] { return box->FrameNumber() >= 2; }, 60000)) << c.what;
+        if (c.plays) {
+            EXPECT_TRUE(kittest::WaitFor([&] { return box->FrameNumber() >= 2; }, 60000)) << c.what;
+        }
         Rendered(box);
         std::printf("%s: SetPicture took %.2f ms\n", c.what, setMs);
     }
