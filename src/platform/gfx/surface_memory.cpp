@@ -1,6 +1,8 @@
 #include "platform/gfx/surface_memory.h"
 
-#include <cstdlib>
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -16,7 +18,7 @@ PixelBlock* kept = nullptr;  // the block given back last, if any
 
 void Free(PixelBlock* block) {
     if (block == nullptr) return;
-    std::free(block->pixels);
+    munmap(block->pixels, block->capacity);
     delete block;
 }
 
@@ -50,13 +52,14 @@ PixelBlock* TakeZeroedPixels(int bytesPerLine, int height) {
     if (block) {
         ClearDrawn(block);
     } else {
-        // Fresh zeroed memory: large blocks come straight from the system already zero. An eighth more
-        // than asked lets a surface that grows a little at a time (a window being resized) keep its block.
-        const std::size_t capacity = bytes + bytes / 8;
-        auto* pixels = static_cast<uchar*>(std::calloc(capacity, 1));
-        if (pixels == nullptr) return nullptr;
+        // Fresh memory straight from the system, already zero, never memory the heap keeps for reuse that
+        // would have to be cleared; it goes back to the system with the block. An eighth more than asked
+        // lets a surface that grows a little at a time (a window being resized) keep its block.
+        const std::size_t capacity = std::max<std::size_t>(bytes + bytes / 8, 1);
+        void* pixels = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pixels == MAP_FAILED) return nullptr;
         block = new PixelBlock;
-        block->pixels = pixels;
+        block->pixels = static_cast<uchar*>(pixels);
         block->capacity = capacity;
     }
     block->bytesPerLine = bytesPerLine;
