@@ -10,6 +10,9 @@ void SetProcessHeapPolicy() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     // Free memory at the heap's top goes back only beyond this: more than a page of large pictures holds.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // One heap for all threads: what one thread frees serves the next that asks, and the idle trim reaches
+    // all of it (a thread's own heap keeps its free top). The program's threads take little at a time.
+    mallopt(M_ARENA_MAX, 1);
 }
 
 }  // namespace form

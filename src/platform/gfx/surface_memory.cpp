@@ -2,7 +2,11 @@
 
 #include <sys/mman.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -15,6 +19,12 @@ std::mutex& Lock() {
 }
 
 PixelBlock* kept = nullptr;  // the block given back last, if any
+std::chrono::steady_clock::time_point keptSince;
+bool forgetting = false;  // a check whether the kept block has stood long enough is due
+
+// A kept block goes back to the system once nothing has taken it for this long: a window being dragged or
+// resized takes it again at once, one that stays where it is keeps no second copy of its pixels.
+constexpr std::chrono::milliseconds kKept{250};
 
 void Free(PixelBlock* block) {
     if (block == nullptr) return;
@@ -34,6 +44,24 @@ void ClearDrawn(PixelBlock* block) {
 
 bool OnBlock(const QImage& image, const PixelBlock* block) {
     return block != nullptr && image.constBits() == block->pixels;
+}
+
+// On the application's thread: frees the kept block once it has stood long enough, else looks again then.
+void ForgetKeptWhenDue() {
+    PixelBlock* dropped = nullptr;
+    std::chrono::milliseconds wait{0};
+    {
+        std::lock_guard guard(Lock());
+        const auto stood = std::chrono::steady_clock::now() - keptSince;
+        if (kept == nullptr || stood >= kKept) {
+            std::swap(dropped, kept);
+            forgetting = false;
+        } else {
+            wait = std::chrono::ceil<std::chrono::milliseconds>(kKept - stood);
+        }
+    }
+    Free(dropped);
+    if (wait.count() > 0) QTimer::singleShot(wait, QCoreApplication::instance(), &ForgetKeptWhenDue);
 }
 
 }  // namespace
@@ -69,13 +97,23 @@ PixelBlock* TakeZeroedPixels(int bytesPerLine, int height) {
 void GiveBackPixels(void* given) {
     auto* block = static_cast<PixelBlock*>(given);
     if (block == nullptr) return;
+    QCoreApplication* app = QCoreApplication::instance();
     PixelBlock* dropped = nullptr;
+    bool look = false;
     {
         std::lock_guard guard(Lock());
         dropped = kept;
         kept = block;
+        keptSince = std::chrono::steady_clock::now();
+        look = app != nullptr && !forgetting;
+        forgetting = forgetting || look;
     }
     Free(dropped);
+    if (look) {
+        QMetaObject::invokeMethod(
+            app, [] { QTimer::singleShot(kKept, QCoreApplication::instance(), &ForgetKeptWhenDue); },
+            Qt::QueuedConnection);
+    }
 }
 
 QRegion DrawnRegion(const QImage& image, const PixelBlock* block) {

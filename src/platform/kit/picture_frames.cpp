@@ -154,6 +154,7 @@ QImage PictureFrames::First(const BoxLook& look) {
     if (!size.isEmpty()) {
         if (!Larger(size, PictureRect(size, look.size, look.displayMode))) {
             if (!first_.isNull()) return first_;
+            if (allRead_ && !frames_.empty()) return FirstFromKept();
         } else {
             for (const auto& [drawn, image] : scaled_)
                 if (drawn == look) return image;
@@ -262,6 +263,9 @@ void PictureFrames::KeepSome() {
                 frames_ = {};
                 ReleaseKeptBytes(keptBytes_);
                 keptBytes_ = 0;
+            } else {
+                // Frame 0 is kept among the others now: boxes that ask for it later get it from there.
+                first_ = QImage();
             }
             done = true;
             break;
@@ -295,6 +299,15 @@ void PictureFrames::KeepSome() {
         StartKeeping();
     }
     PostWake();
+}
+
+QImage PictureFrames::FirstFromKept() const {
+    const CompactFrame& kept = frames_.front();
+    QImage first(size_, QImage::Format_ARGB32_Premultiplied);
+    if (first.isNull()) return {};
+    kept.PaintOnto(first);
+    first.reinterpretAsFormat(kept.Format());
+    return first;
 }
 
 std::optional<PictureFrames::FrameShown> PictureFrames::PaintFrame(int frame, QImage& canvas) const {

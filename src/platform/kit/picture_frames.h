@@ -91,6 +91,8 @@ private:
     QImage DecodeFirst(const BoxLook& look);
     // The same on a decoding thread, for a box that waits for it.
     void DecodeFirstElsewhere(const BoxLook& look);
+    // Frame 0 drawn from the kept frames, once they are all kept. Under the lock.
+    QImage FirstFromKept() const;
     // Keeps frame 0 as decoded or as scaled for a look; what the look draws. Under the lock.
     QImage KeepFirst(const QImage& first, const BoxLook& look, QImage scaled);
     // What the first decoding of frame 0 learnt: its size and delay, and whether frames follow; whether
@@ -109,7 +111,7 @@ private:
     bool learnt_ = false;
     bool failed_ = false;
     int firstDelayMs_ = 0;
-    QImage first_;                                  // frame 0 at its own size, for boxes that show it so
+    QImage first_;  // frame 0 at its own size, for boxes that show it so, until the kept frames hold it
     std::deque<std::pair<BoxLook, QImage>> scaled_;  // frame 0 as boxes that show it smaller draw it
     std::vector<BoxLook> decodingFirst_;             // looks frame 0 is being decoded for elsewhere
     int framesSeen_ = 0;

@@ -20,6 +20,11 @@ bool SameShape(const QImage& a, const QImage& b) {
     return a.size() == b.size() && a.format() == b.format() && a.bytesPerLine() == b.bytesPerLine();
 }
 
+// A picture that has stood this long and is black in every pixel (a shadow) is kept as an AlphaPicture:
+// a fraction of the memory, drawn to the same pixels, and no longer sharing the caller's surface. A window
+// being moved or resized keeps sharing its changing pictures meanwhile.
+constexpr int kCompactAfterMs = 1000;
+
 bool SamePixels(const QImage& a, const QImage& b, const QRegion& within) {
     for (const QRect& r : within) {
         const std::size_t bytes = std::size_t(r.width()) * 4;
@@ -36,6 +41,13 @@ bool SamePixels(const QImage& a, const QImage& b, const QRegion& within) {
 
 WindowWidget::WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered)
     : QWidget(nullptr, flags), handle_(handle), layered_(layered) {
+    compact_.setSingleShot(true);
+    compact_.setInterval(kCompactAfterMs);
+    connect(&compact_, &QTimer::timeout, this, [this] {
+        if (picture_.isNull()) return;
+        alpha_ = AlphaPicture::Of(picture_, pictureDrawn_);
+        if (alpha_) picture_ = QImage();
+    });
     if (layered_) {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -143,12 +155,15 @@ void WindowWidget::SetPicture(const QImage& image, const QRegion& drawn) {
     // A conversion may turn 0 into something else (an opaque format's black, say).
     const QRegion sourceDrawn = premultiplied ? drawn.intersected(source.rect()) : QRegion(source.rect());
     // Outside both drawn regions both pictures are 0: only the pixels within either can differ.
-    if (SameShape(source, picture_) && SamePixels(source, picture_, sourceDrawn.united(pictureDrawn_))) {
+    const QRegion either = sourceDrawn.united(pictureDrawn_);
+    if (alpha_ ? alpha_->Same(source, either) : SameShape(source, picture_) && SamePixels(source, picture_, either)) {
         return;  // the mask and the picture stay as they are
     }
     // Kept shared: a write through the caller's image detaches it from ours.
     picture_ = source;
+    alpha_.reset();
     pictureDrawn_ = sourceDrawn;
+    compact_.start();
     const QRegion opaque = OpaqueRegion(picture_, pictureDrawn_);
     const QRegion mask = opaque.isEmpty() ? kNothing : opaque;
     if (mask != QWidget::mask()) {
@@ -165,7 +180,9 @@ void WindowWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
-    if (!picture_.isNull()) {
+    if (alpha_) {
+        alpha_->Paint(painter);
+    } else if (!picture_.isNull()) {
         painter.drawImage(0, 0, picture_);
     }
 }

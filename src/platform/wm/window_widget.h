@@ -4,8 +4,12 @@
 // layered window's picture.
 #include <QImage>
 #include <QRegion>
+#include <QTimer>
 #include <QWidget>
 
+#include <optional>
+
+#include "platform/wm/alpha_picture.h"
 #include "platform/wm/wm.h"
 
 namespace wm {
@@ -32,7 +36,8 @@ public:
     // Links the owned windows' native windows to this one's so that they stay above it.
     void LinkOwnedWindows();
 
-    // The picture's pixels outside drawn are 0 (fully transparent). The widget keeps the image shared.
+    // The picture's pixels outside drawn are 0 (fully transparent). The widget keeps the image shared; one
+    // that stands a while and is black in every pixel (a shadow), as an AlphaPicture.
     void SetPicture(const QImage& image, const QRegion& drawn);
 
     void setVisible(bool visible) override;
@@ -51,8 +56,10 @@ private:
     bool layered_;
     int busy_ = 0;
     bool deleting_ = false;
-    QImage picture_;
-    QRegion pictureDrawn_;  // picture_ is 0 outside it
+    QImage picture_;  // premultiplied; null while alpha_ holds the picture
+    std::optional<AlphaPicture> alpha_;
+    QRegion pictureDrawn_;  // the picture is 0 outside it
+    QTimer compact_;
 };
 
 }  // namespace wm

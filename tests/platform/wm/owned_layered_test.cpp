@@ -1,4 +1,6 @@
 // Owned popups and layered windows on the offscreen platform.
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -209,6 +211,46 @@ TEST_F(WmOwnedLayered, ThePictureStaysAsHandedOverWhateverTheCallerDoesWithItsIm
     EXPECT_EQ(qAlpha(shown.pixel(45, 25)), 255);
     EXPECT_EQ(qAlpha(shown.pixel(1, 30)), 255);
     EXPECT_TRUE(SameArea(widget->mask(), band + QRegion(40, 20, 10, 10)));
+    DestroyWindow(owner);
+}
+
+TEST_F(WmOwnedLayered, EveryPixelShowsAsHandedOverBlackOrColoured) {
+    const HWND owner = Create(0, WS_POPUP | WS_VISIBLE, 100, 100, 100, 60);
+    const HWND shadow = Create(kShadowExStyle, kShadowStyle, 0, 0, 0, 0, owner);
+    QWidget* widget = WidgetOf(shadow);
+    // Black of every alpha around a clear middle (a shadow, kept small once it has stood a while), the same
+    // with one alpha changed, and colours.
+    QImage ramp = Band(104, 64, 8, 0);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 104; ++x)
+            if (x < 8 || y < 8 || x >= 96 || y >= 56) ramp.setPixel(x, y, qRgba(0, 0, 0, (x * 7 + y * 3) % 256));
+    QImage changed = ramp;
+    changed.setPixel(100, 60, qRgba(0, 0, 0, 1));
+    QImage coloured = ramp;
+    coloured.setPixel(3, 3, qPremultiply(qRgba(200, 40, 10, 128)));
+    auto showsExactly = [&](const QImage& picture) {
+        const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(shown.size(), picture.size());
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ASSERT_EQ(shown.pixel(x, y), picture.pixel(x, y)) << x << "," << y;
+    };
+    // Black inside the clear middle too, off its centre; black everywhere, the centre included.
+    QImage dotted = ramp;
+    dotted.setPixel(30, 20, qRgba(0, 0, 0, 77));
+    QImage solid = ramp;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 104; ++x) solid.setPixel(x, y, qRgba(0, 0, 0, 1 + (x + y) % 255));
+    for (const QImage& picture : {ramp, ramp, changed, coloured, dotted, solid, ramp}) {
+        SetLayeredImage(shadow, picture);
+        showsExactly(picture);
+        // Once it has stood a while a black picture is kept as its alpha: it still shows the same, and the
+        // next picture is compared with what it keeps.
+        QElapsedTimer stood;
+        stood.start();
+        while (stood.elapsed() < 1200) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        showsExactly(picture);
+    }
     DestroyWindow(owner);
 }
 
