@@ -83,7 +83,8 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) 
     auto& download = *static_cast<Download*>(user);
     if (download.body.empty()) {
         curl_off_t announced = -1;
-        if (curl_easy_getinfo(download.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+        if (curl_easy_getinfo(download.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK &&
+            announced > 0)
             download.body.reserve(static_cast<std::size_t>(announced));
     }
     download.body.append(data, size * count);

@@ -1,9 +1,10 @@
 #pragma once
 // Pixel memory for 32-bit surfaces. A block remembers the region of its pixels that may have been drawn on;
-// everything outside it is 0. The last block given back is kept a moment (a quarter second) and handed out again for a
-// surface of about its size, with only that region cleared, so that a window repainted at one size neither
-// takes fresh pages (and returns them) nor clears memory nobody wrote. A new block has room for a slightly larger surface, so
-// that a window being resized keeps its blocks too. Internal to src/platform/gfx; safe on any thread.
+// everything outside it is 0. The last block given back is kept a moment (a quarter second) and handed out
+// again for a surface of about its size, with only that region cleared, so that a window repainted at one
+// size neither takes fresh pages (and returns them) nor clears memory nobody wrote. A new block has room for
+// a slightly larger surface, so that a window being resized keeps its blocks too. Internal to
+// src/platform/gfx; safe on any thread.
 #include <QImage>
 #include <QRegion>
 #include <cstddef>

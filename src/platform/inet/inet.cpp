@@ -244,10 +244,11 @@ bool InternetTakeBody(HINTERNET handle, std::vector<std::uint8_t>* body) {
     TransferResult& response = request->response;
     *body = std::move(response.body);
     response.body.clear();
-    body->erase(body->begin(), body->begin() + static_cast<std::ptrdiff_t>(std::min(request->readPos, body->size())));
+    const std::size_t read = std::min(request->readPos, body->size());
+    body->erase(body->begin(), body->begin() + static_cast<std::ptrdiff_t>(read));
     request->readPos = 0;
-    if (!response.bodyComplete) return Fail(response.error ? response.error : ERROR_INTERNET_CONNECTION_ABORTED, false);
-    return true;
+    if (response.bodyComplete) return true;
+    return Fail(response.error ? response.error : ERROR_INTERNET_CONNECTION_ABORTED, false);
 }
 
 bool HttpQueryInfoA(HINTERNET handle, std::uint32_t infoLevel, void* buffer, std::uint32_t* bufferLength,

@@ -7,9 +7,9 @@
 // full size. An animation keeps its frames as compact frames (changed rectangles, 8-bit indexes,
 // deflated), decoded one after the other in the background from the moment a box comes to the second
 // frame, so that a loop never decodes again. Until then nothing more decodes: the pictures of a page
-// arrive and show their first frames without decoding work beside them. One that does not fit the budget (its canvas is large, its frames take more than
-// one picture may keep, or all pictures keep too much already) keeps none: boxes play it from frames
-// decoded as they come due (FrameStream).
+// arrive and show their first frames without decoding work beside them. One that does not fit the
+// budget (its canvas is large, its frames take more than one picture may keep, or all pictures keep too
+// much already) keeps none: boxes play it from frames decoded as they come due (FrameStream).
 //
 // Of, First and WakeOnProgress run on the UI thread; the frame queries may be asked on any thread, and
 // the last owner may let go on any thread.
