@@ -5,9 +5,10 @@
 namespace form {
 
 void SetProcessHeapPolicy() {
-    // Blocks up to the largest the heap itself takes come from the heap, not a mapping of their own that
-    // would be unmapped at its free.
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    // Blocks of the sizes a page's pictures and their frames take come from the heap, not a mapping of
+    // their own that would be unmapped at its free. Larger ones (a huge frame's decoding) are mapped and
+    // go back as soon as they are freed.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
     // Free memory at the heap's top goes back only beyond this: more than a page of large pictures holds.
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
     // One heap for all threads: what one thread frees serves the next that asks, and the idle trim reaches
