@@ -40,11 +40,6 @@ std::optional<LatestRuns::Run> LatestRuns::Take() {
     return Run{current_, currentFetches_};
 }
 
-bool LatestRuns::IsCurrent(const Run& run) const {
-    std::lock_guard lock(mutex_);
-    return run.id == current_;
-}
-
 bool LatestRuns::WriteIfCurrent(const Run& run, const std::function<void()>& write) {
     std::lock_guard lock(mutex_);
     if (run.id != current_) return false;

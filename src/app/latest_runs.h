@@ -38,7 +38,6 @@ public:
     // On a worker: the run to do next, or none, and then the thread ends.
     std::optional<Run> Take();
 
-    bool IsCurrent(const Run& run) const;
     // Runs write while no replacement can come between: false, and write is not called, once the run has
     // been replaced. write runs under the lock that replacing takes, so it must never wait for another
     // thread (a worker's control writes are queued, not waited for).
@@ -50,7 +49,7 @@ private:
     void StartWorker(std::unique_lock<std::mutex>& lock);
 
     void (*const thread_)();
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::uint64_t current_ = 0;  // the run that is not replaced
     std::shared_ptr<form::FetchStop> currentFetches_;
     bool asked_ = false;  // the current run waits for a worker to take it

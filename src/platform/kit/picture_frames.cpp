@@ -181,7 +181,7 @@ QImage PictureFrames::DecodeFirst(const BoxLook& look) {
     QImage drawn;
     {
         std::lock_guard lock(mutex_);
-        if (Learn(first, delayMs, reader.SupportsAnimation())) keepWanted_ = true;
+        Learn(first, delayMs, reader.SupportsAnimation());
         if (!first.isNull()) drawn = KeepFirst(first, look, std::move(scaled));
     }
     return drawn;
@@ -205,35 +205,35 @@ QImage PictureFrames::KeepFirst(const QImage& first, const BoxLook& look, QImage
     return scaled_.front().second;
 }
 
-bool PictureFrames::Learn(const QImage& first, int delayMs, bool mayAnimate) {
-    if (learnt_) return false;
+void PictureFrames::Learn(const QImage& first, int delayMs, bool mayAnimate) {
+    if (learnt_) return;
     learnt_ = true;
     if (first.isNull()) {
         failed_ = true;
         allRead_ = true;
-        return false;
+        return;
     }
     size_ = first.size();
     firstDelayMs_ = delayMs;
     framesSeen_ = 1;
     if (!animate_ || !mayAnimate || !header_.severalImages) {
         allRead_ = true;
-        return false;
+        return;
     }
     if (qint64(size_.width()) * size_.height() > kUiFramePixels) {
         // Too large to keep: it plays as it decodes.
         framesSeen_ = 2;
         streamed_ = true;
-        return false;
+        return;
     }
     framesSeen_ = 2;
-    return true;
 }
 
 void PictureFrames::KeepFrames() {
     {
         std::lock_guard lock(mutex_);
-        if (!keepWanted_ || keepingStarted_) return;
+        // Kept frames are wanted once frame 0 has shown that more follow and fit (see Learn).
+        if (keepingStarted_ || !learnt_ || allRead_ || streamed_) return;
         keepingStarted_ = true;
     }
     StartKeeping();

@@ -95,9 +95,9 @@ private:
     QImage FirstFromKept() const;
     // Keeps frame 0 as decoded or as scaled for a look; what the look draws. Under the lock.
     QImage KeepFirst(const QImage& first, const BoxLook& look, QImage scaled);
-    // What the first decoding of frame 0 learnt: its size and delay, and whether frames follow; whether
-    // the frames are to be kept. Under the lock.
-    bool Learn(const QImage& first, int delayMs, bool mayAnimate);
+    // What the first decoding of frame 0 learnt: its size and delay, and whether frames follow and are to
+    // be kept (then neither allRead_ nor streamed_ is set). Under the lock.
+    void Learn(const QImage& first, int delayMs, bool mayAnimate);
     void StartKeeping();
     void KeepSome();
     void PostWake();
@@ -117,7 +117,6 @@ private:
     int framesSeen_ = 0;
     bool allRead_ = false;
     bool streamed_ = false;
-    bool keepWanted_ = false;      // learnt from frame 0: the frames are to be kept
     bool keepingStarted_ = false;
     std::deque<CompactFrame> frames_;
     qint64 keptBytes_ = 0;

@@ -41,14 +41,14 @@ bool SamePixels(const QImage& a, const QImage& b, const QRegion& within) {
 
 WindowWidget::WindowWidget(HWND handle, Qt::WindowFlags flags, bool layered)
     : QWidget(nullptr, flags), handle_(handle), layered_(layered) {
-    compact_.setSingleShot(true);
-    compact_.setInterval(kCompactAfterMs);
-    connect(&compact_, &QTimer::timeout, this, [this] {
-        if (picture_.isNull()) return;
-        alpha_ = AlphaPicture::Of(picture_, pictureDrawn_);
-        if (alpha_) picture_ = QImage();
-    });
     if (layered_) {
+        compact_.setSingleShot(true);
+        compact_.setInterval(kCompactAfterMs);
+        connect(&compact_, &QTimer::timeout, this, [this] {
+            if (picture_.isNull()) return;
+            alpha_ = AlphaPicture::Of(picture_, pictureDrawn_);
+            if (alpha_) picture_ = QImage();
+        });
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_NoSystemBackground);
         setMask(kNothing);  // nothing shows until the first picture
