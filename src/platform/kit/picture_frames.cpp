@@ -1,6 +1,7 @@
 #include "platform/kit/picture_frames.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -29,6 +30,7 @@ constexpr std::size_t kRecentStills = 4;
 constexpr std::size_t kRecentStillBytes = 256 << 10;
 
 int decodings = 0;
+std::atomic<qint64> bytesHeld{0};
 
 struct CacheKey {
     std::size_t sample;
@@ -105,12 +107,18 @@ std::shared_ptr<PictureFrames> PictureFrames::Of(const ByteBuffer& bytes, bool a
 
 int PictureFrames::Decodings() { return decodings; }
 
+qint64 PictureFrames::BytesHeld() { return bytesHeld.load(); }
+
 PictureFrames::PictureFrames(PictureBytes bytes, bool animate)
     : bytes_(std::move(bytes)), animate_(animate), header_(ReadPictureHeader(*bytes_)) {
     ++decodings;
+    bytesHeld += static_cast<qint64>(bytes_->size());
 }
 
-PictureFrames::~PictureFrames() { ReleaseKeptBytes(keptBytes_); }
+PictureFrames::~PictureFrames() {
+    ReleaseKeptBytes(keptBytes_);
+    bytesHeld -= static_cast<qint64>(bytes_->size());
+}
 
 QSize PictureFrames::Size() const {
     std::lock_guard lock(mutex_);

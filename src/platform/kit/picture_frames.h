@@ -44,6 +44,9 @@ public:
     static std::shared_ptr<PictureFrames> Of(const ByteBuffer& bytes, bool animate);
     // How many pictures have been made so far.
     static int Decodings();
+    // The bytes of all pictures held now (by boxes, and by decoding under way), each picture once however
+    // many boxes show it. Safe on any thread.
+    static qint64 BytesHeld();
 
     PictureFrames(PictureBytes bytes, bool animate);
     ~PictureFrames();
