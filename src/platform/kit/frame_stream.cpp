@@ -67,7 +67,7 @@ QImage FrameStream::Decode(int n, int* delayMs) {
     if (!reader_ || reader_->Position() > n) reader_ = std::make_unique<PictureReader>(bytes_);
     QImage frame;
     while (reader_->Position() <= n) {
-        frame = reader_->Next(delayMs);
+        frame = reader_->Next(delayMs) ? reader_->Frame() : QImage();
         if (frame.isNull() || frame.size() != canvas_) {
             reader_.reset();
             return {};

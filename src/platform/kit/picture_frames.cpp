@@ -184,7 +184,7 @@ QImage PictureFrames::First(const BoxLook& look) {
 QImage PictureFrames::DecodeFirst(const BoxLook& look) {
     PictureReader reader(bytes_);
     int delayMs = 0;
-    const QImage first = reader.Next(&delayMs);
+    const QImage first = reader.Next(&delayMs) ? reader.TakeFrame() : QImage();
     QImage scaled = first.isNull() ? QImage() : ScaledAsDrawn(first, look);
     QImage drawn;
     {
@@ -261,7 +261,7 @@ void PictureFrames::KeepSome() {
     bool secondKept = false;
     while (!done && !secondKept && std::chrono::steady_clock::now() < until) {
         int delayMs = 0;
-        const QImage next = reader_->Next(&delayMs);
+        const QImage next = reader_->Next(&delayMs) ? reader_->Frame() : QImage();
         if (next.isNull() || next.size() != size) {
             // The animation ends with the last frame that decodes; a single frame needs no keeping.
             std::lock_guard lock(mutex_);

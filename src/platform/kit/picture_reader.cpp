@@ -10,6 +10,10 @@ PictureReader::PictureReader(PictureBytes bytes) : bytes_(std::move(bytes)) {
         return true;
     }();
     (void)limited;
+    if (GifDecoder::IsGif(*bytes_)) {
+        gif_ = std::make_unique<GifDecoder>(*bytes_);
+        return;
+    }
     // The reader reads the shared bytes in place; they never change while anyone holds them.
     source_.setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes_->data()),
                                             static_cast<qsizetype>(bytes_->size())));
@@ -18,18 +22,55 @@ PictureReader::PictureReader(PictureBytes bytes) : bytes_(std::move(bytes)) {
     reader_.setDecideFormatFromContent(true);
 }
 
-QImage PictureReader::Next(int* delayMs) {
+bool PictureReader::Next(int* delayMs) {
     *delayMs = 0;
-    if (ended_) return {};
+    if (ended_) return false;
+    if (gif_) {
+        if (!gif_->Next(delayMs)) {
+            ended_ = true;
+            return false;
+        }
+        ++position_;
+        return true;
+    }
+    frame_ = QImage();
     // A frame may only follow a frame: the first is always tried, later ones only while the reader says so.
-    QImage frame = position_ == 0 || reader_.canRead() ? reader_.read() : QImage();
-    if (frame.isNull()) {
+    if (position_ == 0) {
+        // What the image will take is held while it decodes (and for as long as the reader is kept).
+        const QSize size = reader_.size();
+        if (size.isValid() && !memory_.Grow(qint64(size.width()) * size.height() * 4)) {
+            ended_ = true;
+            return false;
+        }
+    }
+    if (position_ == 0 || reader_.canRead()) frame_ = reader_.read();
+    if (frame_.isNull()) {
         ended_ = true;
-        return {};
+        return false;
     }
     *delayMs = reader_.nextImageDelay();
     ++position_;
-    return frame;
+    return true;
 }
+
+const QImage& PictureReader::Frame() const {
+    static const QImage none;
+    if (gif_) return ended_ ? none : gif_->Canvas();
+    return frame_;
+}
+
+QImage PictureReader::TakeFrame() {
+    ended_ = true;
+    if (gif_) return gif_->TakeCanvas();
+    memory_.Release();
+    return std::exchange(frame_, QImage());
+}
+
+QRect PictureReader::Changed() const {
+    if (gif_) return gif_->Changed();
+    return frame_.rect();
+}
+
+bool PictureReader::SupportsAnimation() const { return gif_ != nullptr || reader_.supportsAnimation(); }
 
 }  // namespace kit

@@ -1,7 +1,8 @@
 #pragma once
-// A picture's frames read in order from its shared bytes, as Qt's image readers decode them. Reading
-// stops at the first frame that does not decode or that asks for more memory than a decoded image may
-// take. Not thread-bound: one thread at a time may use a reader.
+// A picture's frames read in order from its shared bytes: a GIF by the kit's own decoder onto a canvas it
+// reuses from frame to frame, anything else by Qt's image readers. Reading stops at the first frame that
+// does not decode or that asks for more memory than a decoded image may take. Not thread-bound: one
+// thread at a time may use a reader.
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -9,6 +10,8 @@
 #include <memory>
 
 #include "base/text.h"
+#include "platform/kit/decode_memory.h"
+#include "platform/kit/gif_decoder.h"
 
 namespace kit {
 
@@ -24,17 +27,29 @@ public:
     PictureReader(const PictureReader&) = delete;
     PictureReader& operator=(const PictureReader&) = delete;
 
-    // The next frame and its delay in milliseconds; null at the end or when the frame does not decode.
-    QImage Next(int* delayMs);
+    // Reads the next frame and gives its delay in milliseconds; false at the end or when the frame does not
+    // decode.
+    bool Next(int* delayMs);
+    // The frame read last (null before the first and at the end). For a GIF it shares the reader's canvas:
+    // a copy kept past the next Next costs a copy of the whole frame then.
+    const QImage& Frame() const;
+    // Hands the frame over; the reader ends.
+    QImage TakeFrame();
+    // Where the frame read last may differ from the one before.
+    QRect Changed() const;
     // Frames read so far.
     int Position() const { return position_; }
     // Whether the format can hold more than one frame.
-    bool SupportsAnimation() const { return reader_.supportsAnimation(); }
+    bool SupportsAnimation() const;
 
 private:
     PictureBytes bytes_;
+    std::unique_ptr<GifDecoder> gif_;
+    // Other formats.
     QBuffer source_;
     QImageReader reader_;
+    QImage frame_;
+    MemoryLease memory_;
     int position_ = 0;
     bool ended_ = false;
 };
