@@ -1,84 +1,136 @@
 #include "platform/kit/compact_frame.h"
 
+#include <zlib.h>
+
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 namespace kit {
 namespace {
 
-// The smallest rectangle outside which two images of one size are equal; empty when they are equal.
-QRect ChangedRect(const QImage& before, const QImage& after) {
-    int top = -1, bottom = -1, left = after.width(), right = -1;
-    const auto rowBytes = static_cast<std::size_t>(after.width()) * 4;
-    for (int y = 0; y < after.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y));
-        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y));
+// The smallest rectangle within `within` outside which two images of one size are equal; empty when
+// they are equal.
+QRect ChangedRect(const QImage& before, const QImage& after, QRect within) {
+    within &= after.rect();
+    int top = -1, bottom = -1, left = within.right() + 1, right = within.left() - 1;
+    const auto rowBytes = static_cast<std::size_t>(within.width()) * 4;
+    for (int y = within.top(); y <= within.bottom(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(before.constScanLine(y)) + within.left();
+        const auto* b = reinterpret_cast<const QRgb*>(after.constScanLine(y)) + within.left();
         if (std::memcmp(a, b, rowBytes) == 0) continue;
         if (top < 0) top = y;
         bottom = y;
         int x = 0;
         while (a[x] == b[x]) ++x;
-        left = std::min(left, x);
-        x = after.width() - 1;
+        left = std::min(left, within.left() + x);
+        x = within.width() - 1;
         while (a[x] == b[x]) --x;
-        right = std::max(right, x);
+        right = std::max(right, within.left() + x);
     }
     return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The calling thread's working buffer, grown as needed and kept.
+std::vector<std::uint8_t>& Scratch(int which) {
+    thread_local std::vector<std::uint8_t> buffers[2];
+    return buffers[which];
+}
+
+// An index for each of up to 256 colours, found in a small open-addressed table.
+class ColourIndex {
+public:
+    // The colour's index, adding it; -1 once a 257th colour comes.
+    int Of(QRgb colour) {
+        std::size_t at = (colour * 2654435761u) >> 23;  // 9 bits
+        for (;; at = (at + 1) & 511) {
+            if (!used_[at]) {
+                if (colours_.size() == 256) return -1;
+                used_[at] = true;
+                keys_[at] = colour;
+                index_[at] = static_cast<std::uint8_t>(colours_.size());
+                colours_.push_back(colour);
+                return index_[at];
+            }
+            if (keys_[at] == colour) return index_[at];
+        }
+    }
+    std::vector<QRgb>& Colours() { return colours_; }
+
+private:
+    bool used_[512] = {};
+    QRgb keys_[512];
+    std::uint8_t index_[512];
+    std::vector<QRgb> colours_;
+};
+
 }  // namespace
 
-CompactFrame CompactFrame::Of(const QImage& shown, const QImage& before, int delayMs) {
+CompactFrame CompactFrame::Of(const QImage& shown, const QImage& before, QRect within, int delayMs) {
     CompactFrame frame;
     frame.format_ = shown.format();
     frame.delayMs_ = delayMs;
-    frame.rect_ = before.isNull() ? shown.rect() : ChangedRect(before, shown);
+    frame.rect_ = before.isNull() ? shown.rect() : ChangedRect(before, shown, within);
     const QRect& r = frame.rect_;
     const auto area = static_cast<std::size_t>(r.width()) * static_cast<std::size_t>(std::max(0, r.height()));
-    std::unordered_map<QRgb, std::uint8_t> index;
-    std::vector<std::uint8_t> plain;
-    plain.reserve(area);
-    for (int y = r.top(); y <= r.bottom() && index.size() <= 256; ++y) {
+    std::vector<std::uint8_t>& plain = Scratch(0);
+    plain.resize(area);
+    ColourIndex index;
+    bool indexed = true;
+    std::uint8_t* out = plain.data();
+    for (int y = r.top(); y <= r.bottom() && indexed; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
         for (int x = r.left(); x <= r.right(); ++x) {
-            auto [at, added] = index.try_emplace(row[x], static_cast<std::uint8_t>(index.size()));
-            if (added) {
-                if (index.size() > 256) break;
-                frame.colours_.push_back(row[x]);
+            const int i = index.Of(row[x]);
+            if (i < 0) {
+                indexed = false;
+                break;
             }
-            plain.push_back(at->second);
+            *out++ = static_cast<std::uint8_t>(i);
         }
     }
-    if (index.size() > 256) {
+    if (indexed) {
+        frame.colours_ = std::move(index.Colours());
+    } else {
         // Too many colours for indexes: the rectangle's pixels as they are.
-        frame.colours_.clear();
         plain.resize(area * 4);
-        auto* out = plain.data();
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const auto bytes = static_cast<std::size_t>(r.width()) * 4;
-            std::memcpy(out, shown.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4, bytes);
-            out += bytes;
+        const auto bytes = static_cast<std::size_t>(r.width()) * 4;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            std::memcpy(plain.data() + std::size_t(y - r.top()) * bytes,
+                        shown.constScanLine(y) + static_cast<std::size_t>(r.left()) * 4, bytes);
+    }
+    const std::size_t size = indexed ? area : area * 4;
+    // Deflating a few bytes cannot save anything.
+    if (size >= 64) {
+        std::vector<std::uint8_t>& packed = Scratch(1);
+        uLongf packedSize = compressBound(static_cast<uLong>(size));
+        packed.resize(packedSize);
+        if (compress(packed.data(), &packedSize, plain.data(), static_cast<uLong>(size)) == Z_OK &&
+            packedSize < size - size / 8) {
+            frame.pixels_.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
+            frame.plainSize_ = size;
         }
     }
-    const auto size = static_cast<qsizetype>(plain.size());
-    // Deflating a few bytes cannot save anything.
-    QByteArray packed = size >= 64 ? qCompress(plain.data(), size) : QByteArray();
-    frame.packed_ = !packed.isEmpty() && packed.size() < size - size / 8;
-    frame.pixels_ = frame.packed_ ? packed : QByteArray(reinterpret_cast<const char*>(plain.data()), size);
-    frame.pixels_.squeeze();
+    if (frame.plainSize_ == 0) frame.pixels_.assign(plain.begin(), plain.begin() + static_cast<std::ptrdiff_t>(size));
     frame.colours_.shrink_to_fit();
     return frame;
 }
 
 void CompactFrame::PaintOnto(QImage& canvas) const {
     const QRect& r = rect_;
-    if (!canvas.rect().contains(r) && !r.isEmpty()) return;
-    const QByteArray pixels = packed_ ? qUncompress(pixels_) : pixels_;
-    const qsizetype need = qsizetype(r.width()) * std::max(0, r.height()) * (colours_.empty() ? 4 : 1);
-    if (pixels.size() < need) return;
-    const auto* in = reinterpret_cast<const std::uint8_t*>(pixels.constData());
+    if (r.isEmpty()) return;
+    if (!canvas.rect().contains(r)) return;
+    const std::size_t need = std::size_t(r.width()) * std::size_t(r.height()) * (colours_.empty() ? 4 : 1);
+    const std::uint8_t* in = pixels_.data();
+    if (plainSize_ != 0) {
+        std::vector<std::uint8_t>& plain = Scratch(0);
+        plain.resize(plainSize_);
+        uLongf size = static_cast<uLongf>(plainSize_);
+        if (uncompress(plain.data(), &size, pixels_.data(), static_cast<uLong>(pixels_.size())) != Z_OK) return;
+        in = plain.data();
+        if (size < need) return;
+    } else if (pixels_.size() < need) {
+        return;
+    }
     for (int y = r.top(); y <= r.bottom(); ++y) {
         auto* out = reinterpret_cast<QRgb*>(canvas.scanLine(y)) + r.left();
         if (colours_.empty()) {
@@ -92,7 +144,7 @@ void CompactFrame::PaintOnto(QImage& canvas) const {
 
 qint64 CompactFrame::Bytes() const {
     // The frame itself, its colours and its pixels with their allocation headers.
-    return qint64(sizeof(CompactFrame)) + qint64(colours_.capacity() * sizeof(QRgb)) + pixels_.capacity() + 64;
+    return qint64(sizeof(CompactFrame)) + qint64(colours_.capacity() * sizeof(QRgb)) + qint64(pixels_.capacity()) + 64;
 }
 
 }  // namespace kit

@@ -64,7 +64,14 @@ void FrameStream::Run() {
 }
 
 QImage FrameStream::Decode(int n, int* delayMs) {
-    if (!reader_ || reader_->Position() > n) reader_ = std::make_unique<PictureReader>(bytes_);
+    if (!parking_) {
+        parking_ = std::make_shared<ParkedDecoder>([weak = weak_from_this()] {
+            if (auto self = weak.lock()) self->reader_.reset();
+        });
+    }
+    // Let go meanwhile, for memory another decoding needed: it starts over.
+    if (!parking_->Claim()) reader_.reset();
+    if (!reader_ || reader_->Position() > n) reader_ = std::make_unique<PictureReader>(bytes_, PictureReader::Form::Shown);
     QImage frame;
     while (reader_->Position() <= n) {
         frame = reader_->Next(delayMs) ? reader_->Frame() : QImage();
@@ -73,9 +80,11 @@ QImage FrameStream::Decode(int n, int* delayMs) {
             return {};
         }
     }
-    frame = InShownFormat(frame);
-    const QImage scaled = ScaledAsDrawn(frame, look_);
-    return scaled.isNull() ? frame : scaled;
+    // The frame is a view of the reader's canvas: what is handed over is drawn from it or copied.
+    QImage shown = ScaledAsDrawn(frame, look_);
+    if (shown.isNull()) shown = frame.copy();
+    parking_->Park();
+    return shown;
 }
 
 }  // namespace kit

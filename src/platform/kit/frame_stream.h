@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/kit/decode_memory.h"
 #include "platform/kit/picture_frames.h"
 #include "platform/kit/picture_reader.h"
 #include "platform/kit/picture_rect.h"
@@ -44,8 +45,9 @@ private:
     QImage image_;
     int delayMs_ = 0;
 
-    // The running decoding only.
+    // The running decoding only, and whoever lets the reader go while it is parked between frames.
     std::unique_ptr<PictureReader> reader_;
+    std::shared_ptr<ParkedDecoder> parking_;
 };
 
 }  // namespace kit

@@ -23,14 +23,13 @@ bool GifDecoder::IsGif(const ByteBuffer& bytes) {
            (std::memcmp(bytes.data(), "GIF87a", 6) == 0 || std::memcmp(bytes.data(), "GIF89a", 6) == 0);
 }
 
-GifDecoder::GifDecoder(const ByteBuffer& bytes) : bytes_(bytes) {}
+GifDecoder::GifDecoder(const ByteBuffer& bytes, bool premultiplied) : bytes_(bytes), premultiplied_(premultiplied) {}
 
 QImage GifDecoder::TakeCanvas() {
     ended_ = true;
     QImage canvas = std::move(canvas_);
     canvas_ = QImage();
     backingStore_ = QImage();
-    memory_.Release();
     return canvas;
 }
 
@@ -176,7 +175,7 @@ bool GifDecoder::ReadImage() {
     const int lzwSize = bytes_[at_++];
     if (lzwSize > 8) return false;  // no encoder writes more; such data decodes to nothing that shows
 
-    for (int i = 0; i < 256; ++i) colours_[std::size_t(i)] = Colour(i);
+    for (int i = 0; i < 256; ++i) colours_[std::size_t(i)] = Stored(Colour(i));
     skipped_ = frame_ == 0 ? -1 : transparent_;
     x_ = left;
     y_ = top;
@@ -393,8 +392,13 @@ QRgb GifDecoder::Colour(int index) const {
     return index == transparent_ ? colour & kTransparent : colour;
 }
 
+QRgb GifDecoder::Stored(QRgb pixel) const {
+    return premultiplied_ && qAlpha(pixel) == 0 && canvas_.format() == QImage::Format_ARGB32 ? 0 : pixel;
+}
+
 void GifDecoder::FillRect(int left, int top, int width, int height, QRgb colour) {
     if (width <= 0 || height <= 0) return;
+    colour = Stored(colour);
     for (int j = 0; j < height; ++j) {
         auto* line = reinterpret_cast<QRgb*>(canvas_.scanLine(top + j)) + left;
         std::fill(line, line + width, colour);

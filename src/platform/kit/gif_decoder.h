@@ -27,8 +27,10 @@ public:
     // Whether the bytes are a GIF (by their signature).
     static bool IsGif(const ByteBuffer& bytes);
 
-    // The bytes must stay as they are for the decoder's life.
-    explicit GifDecoder(const ByteBuffer& bytes);
+    // The bytes must stay as they are for the decoder's life. Premultiplied: a canvas with an alpha
+    // channel keeps its transparent pixels as 0, the form a box draws frames in; Qt's reader keeps their
+    // colour bits, which no box ever shows.
+    GifDecoder(const ByteBuffer& bytes, bool premultiplied);
     GifDecoder(const GifDecoder&) = delete;
     GifDecoder& operator=(const GifDecoder&) = delete;
 
@@ -38,7 +40,7 @@ public:
     // The frame composed last. It shares the decoder's pixels: a copy kept past the next Next costs a
     // copy of the whole canvas then.
     const QImage& Canvas() const { return canvas_; }
-    // Hands the canvas over; the decoder ends.
+    // Hands the canvas over; the decoder ends. Its memory stays counted until the decoder goes.
     QImage TakeCanvas();
     // Where the last Next may have changed the canvas.
     QRect Changed() const { return changed_; }
@@ -57,6 +59,8 @@ private:
     void FillRect(int left, int top, int width, int height, QRgb colour);
     bool SaveBackingStore();
     QRgb Colour(int index) const;
+    // A pixel as the canvas keeps it.
+    QRgb Stored(QRgb pixel) const;
     // Skips data sub-blocks up to and including their terminator; false when the bytes end first.
     bool SkipSubBlocks();
     // Decodes the image data; false when it broke off or is corrupt.
@@ -68,6 +72,7 @@ private:
     void DuplicateRow(int rows);
 
     const ByteBuffer& bytes_;
+    const bool premultiplied_;
     std::size_t at_ = 0;
     bool started_ = false;
     bool ended_ = false;

@@ -182,7 +182,7 @@ QImage PictureFrames::First(const BoxLook& look) {
 }
 
 QImage PictureFrames::DecodeFirst(const BoxLook& look) {
-    PictureReader reader(bytes_);
+    PictureReader reader(bytes_, PictureReader::Form::Decoded);
     int delayMs = 0;
     const QImage first = reader.Next(&delayMs) ? reader.TakeFrame() : QImage();
     QImage scaled = first.isNull() ? QImage() : ScaledAsDrawn(first, look);
@@ -254,7 +254,7 @@ void PictureFrames::StartKeeping() {
 }
 
 void PictureFrames::KeepSome() {
-    if (!reader_) reader_ = std::make_unique<PictureReader>(bytes_);
+    if (!reader_) reader_ = std::make_unique<PictureReader>(bytes_, PictureReader::Form::Shown);
     const QSize size = Size();  // learnt before keeping starts
     const auto until = std::chrono::steady_clock::now() + kKeepingSlice;
     bool done = false;
@@ -278,9 +278,9 @@ void PictureFrames::KeepSome() {
             done = true;
             break;
         }
-        const QImage shown = InShownFormat(next);
-        CompactFrame frame = CompactFrame::Of(shown, last_, delayMs);
-        last_ = shown;
+        CompactFrame frame = CompactFrame::Of(next, before_, reader_->Changed(), delayMs);
+        // What is kept as the frame before the next changes only where the canvas changed.
+        CopyPixels(next, reader_->Changed(), before_);
         const qint64 bytes = frame.Bytes();
         std::lock_guard lock(mutex_);
         framesSeen_ = std::max(framesSeen_, reader_->Position());
@@ -300,7 +300,7 @@ void PictureFrames::KeepSome() {
     }
     if (done) {
         reader_.reset();
-        last_ = QImage();
+        before_ = QImage();
         // Decoding left free memory behind in the heap.
         TrimWhenIdle();
     } else {

@@ -128,7 +128,7 @@ private:
     std::vector<std::weak_ptr<Wake>> wakes_;
     // The decoding thread that keeps frames only, one part at a time.
     std::unique_ptr<PictureReader> reader_;
-    QImage last_;
+    QImage before_;  // the frame kept last, as shown
 };
 
 }  // namespace kit

@@ -5,10 +5,9 @@
 #include "platform/kit/picture_well.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kit {
-namespace {
-
 bool HasTransparentPixels(const QImage& image) {
     if (!image.hasAlphaChannel()) return false;
     const QImage argb = image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied
@@ -21,8 +20,6 @@ bool HasTransparentPixels(const QImage& image) {
     }
     return false;
 }
-
-}  // namespace
 
 QImage InShownFormat(const QImage& frame) {
     if (frame.isNull()) return {};
@@ -37,6 +34,19 @@ QImage InShownFormat(const QImage& frame) {
         return frame.convertToFormat(QImage::Format_RGB32);
     }
     return frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+void CopyPixels(const QImage& from, QRect rect, QImage& to) {
+    if (to.size() != from.size()) {
+        to = from.copy();
+        return;
+    }
+    rect &= from.rect();
+    if (rect.isEmpty()) return;
+    const auto bytes = static_cast<std::size_t>(rect.width()) * 4;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + std::size_t(rect.left()) * 4, from.constScanLine(y) + std::size_t(rect.left()) * 4,
+                    bytes);
 }
 
 QImage ScaledAsDrawn(const QImage& frame, const BoxLook& look) {

@@ -7,9 +7,16 @@
 
 namespace kit {
 
+// Whether any pixel is less than opaque.
+bool HasTransparentPixels(const QImage& image);
+
 // A frame as a movie shows it: 32-bit, opaque (RGB32) when no pixel is transparent, premultiplied
 // (ARGB32_Premultiplied) otherwise.
 QImage InShownFormat(const QImage& frame);
+
+// Brings `to` up to `from` within `rect`: the same pixel bits, whatever the two formats say. `to` is made
+// (a copy of the whole of `from`) when it is null or of another size.
+void CopyPixels(const QImage& from, QRect rect, QImage& to);
 
 // For a frame that a box shows smaller than it is: what drawing it smoothly into its shown rectangle puts
 // there, clipped to the well where the box clips it. Drawn at the shown rectangle's top left at its own

@@ -2,16 +2,18 @@
 
 #include <utility>
 
+#include "platform/kit/picture_pixels.h"
+
 namespace kit {
 
-PictureReader::PictureReader(PictureBytes bytes) : bytes_(std::move(bytes)) {
+PictureReader::PictureReader(PictureBytes bytes, Form form) : bytes_(std::move(bytes)), form_(form) {
     static const bool limited = [] {
         QImageReader::setAllocationLimit(kDecodedImageLimitMb);
         return true;
     }();
     (void)limited;
     if (GifDecoder::IsGif(*bytes_)) {
-        gif_ = std::make_unique<GifDecoder>(*bytes_);
+        gif_ = std::make_unique<GifDecoder>(*bytes_, form_ == Form::Shown);
         return;
     }
     // The reader reads the shared bytes in place; they never change while anyone holds them.
@@ -49,14 +51,19 @@ bool PictureReader::Next(int* delayMs) {
         return false;
     }
     *delayMs = reader_.nextImageDelay();
+    if (form_ == Form::Shown) frame_ = InShownFormat(frame_);
     ++position_;
     return true;
 }
 
-const QImage& PictureReader::Frame() const {
-    static const QImage none;
-    if (gif_) return ended_ ? none : gif_->Canvas();
-    return frame_;
+QImage PictureReader::Frame() const {
+    if (!gif_) return frame_;
+    if (ended_) return {};
+    const QImage& canvas = gif_->Canvas();
+    if (form_ == Form::Decoded) return canvas;
+    // Transparent pixels are kept as 0 already: the canvas's pixels are the shown frame's.
+    const QImage::Format format = HasTransparentPixels(canvas) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    return QImage(canvas.constBits(), canvas.width(), canvas.height(), canvas.bytesPerLine(), format);
 }
 
 QImage PictureReader::TakeFrame() {

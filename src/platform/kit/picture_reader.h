@@ -23,16 +23,21 @@ constexpr int kDecodedImageLimitMb = 128;
 
 class PictureReader {
 public:
-    explicit PictureReader(PictureBytes bytes);
+    enum class Form {
+        Decoded,  // as Qt's readers give a frame
+        Shown,    // as a box draws it (InShownFormat)
+    };
+    PictureReader(PictureBytes bytes, Form form);
     PictureReader(const PictureReader&) = delete;
     PictureReader& operator=(const PictureReader&) = delete;
 
     // Reads the next frame and gives its delay in milliseconds; false at the end or when the frame does not
     // decode.
     bool Next(int* delayMs);
-    // The frame read last (null before the first and at the end). For a GIF it shares the reader's canvas:
-    // a copy kept past the next Next costs a copy of the whole frame then.
-    const QImage& Frame() const;
+    // The frame read last, in the reader's form (null before the first and at the end). A GIF's is the
+    // reader's canvas: shown, a view of it that is valid until the next Next; decoded, shared with it, so
+    // that a copy kept past the next Next costs a copy of the whole frame then.
+    QImage Frame() const;
     // Hands the frame over; the reader ends.
     QImage TakeFrame();
     // Where the frame read last may differ from the one before.
@@ -44,6 +49,7 @@ public:
 
 private:
     PictureBytes bytes_;
+    const Form form_;
     std::unique_ptr<GifDecoder> gif_;
     // Other formats.
     QBuffer source_;

@@ -41,8 +41,8 @@ Frames ReadWithQt(const ByteBuffer& bytes) {
     return frames;
 }
 
-Frames ReadWithDecoder(const ByteBuffer& bytes) {
-    kit::GifDecoder decoder(bytes);
+Frames ReadWithDecoder(const ByteBuffer& bytes, bool premultiplied) {
+    kit::GifDecoder decoder(bytes, premultiplied);
     Frames frames;
     int delayMs = 0;
     while (frames.images.size() < 64 && decoder.Next(&delayMs)) {
@@ -65,12 +65,26 @@ std::string Difference(const QImage& a, const QImage& b) {
     return {};
 }
 
+// A frame with an alpha channel as boxes draw it: transparent pixels premultiplied to 0.
+QImage Premultiplied(QImage frame) {
+    if (frame.format() != QImage::Format_ARGB32) return frame;
+    for (int y = 0; y < frame.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(frame.scanLine(y));
+        for (int x = 0; x < frame.width(); ++x)
+            if (qAlpha(row[x]) == 0) row[x] = 0;
+    }
+    return frame;
+}
+
 void ExpectSameAsQt(const ByteBuffer& bytes, const std::string& what) {
     const Frames qt = ReadWithQt(bytes);
-    const Frames ours = ReadWithDecoder(bytes);
+    const Frames ours = ReadWithDecoder(bytes, false);
+    const Frames shown = ReadWithDecoder(bytes, true);
     ASSERT_EQ(ours.images.size(), qt.images.size()) << what;
+    ASSERT_EQ(shown.images.size(), qt.images.size()) << what;
     for (std::size_t n = 0; n < qt.images.size(); ++n) {
         EXPECT_EQ(Difference(ours.images[n], qt.images[n]), "") << what << ", frame " << n;
+        EXPECT_EQ(Difference(shown.images[n], Premultiplied(qt.images[n])), "") << what << ", premultiplied frame " << n;
         EXPECT_EQ(ours.delays[n], qt.delays[n]) << what << ", frame " << n;
     }
 }
