@@ -35,12 +35,16 @@ constexpr bool kMemoryTellsTheProgramsOwn = false;
 #else
 constexpr bool kMemoryTellsTheProgramsOwn = true;
 #endif
-// A picture's work on the UI thread is meant to take milliseconds; the faults this catches froze the
-// window for a second or more. Only a freeze counts, so the bound is generous.
+// No picture holds the UI thread longer than this: the most processor time one turn of its loop takes,
+// which a busy machine does not stretch (a checked build does its work several times slower). A large
+// frame decoded there takes several times as long.
+#ifdef MEMORY_UNDER_A_SANITIZER
+constexpr auto kUiThreadHeld = 400ms;
+#else
+constexpr auto kUiThreadHeld = 50ms;
+#endif
+// However busy the machine, a worker asking the window something is answered within this.
 constexpr auto kFrozen = 500ms;
-// A press copies the picture's bytes on the UI thread, as the handler reads them (23 MB for the frame
-// bomb), which takes a slow machine a few hundred milliseconds; only a longer freeze counts there.
-constexpr auto kFrozenOnPress = 2s;
 
 enum class Decoding {
     Plays,        // frames that decode: the animation moves on
@@ -76,6 +80,24 @@ const BadPicture kBadPictures[] = {
          std::string bytes = gif.Bytes();
          bytes.resize(gif.FrameDataOffset(6) + 20);
          return bytes;
+     },
+     Decoding::Plays, true},
+    {"compressed data that outruns its frame: 300 KB of codes for 100 x 100",
+     [] { return GifMaker(100, 100).AddCodes({0, 0, 100, 100}, gifmaker::OverrunningCodes(200'000)).Bytes(); },
+     Decoding::Shows, true},
+    {"frames of 10000 x 10000 on a screen of 1 x 1",
+     [] { return GifMaker(1, 1).Add({0, 0, 10000, 10000, 1}).Add({0, 0, 10000, 10000, 2}).Bytes(); },
+     Decoding::Plays, true},
+    {"one frame of 65535 x 65535 on a screen of 1 x 1",
+     [] { return GifMaker(1, 1).Add({0, 0, 65535, 65535, 1}).Bytes(); }, Decoding::Shows, true},
+    {"an animation whose later frames outrun their data",
+     [] {
+         return GifMaker(160, 160)
+             .AddCycle(2, 1)
+             .AddCodes({0, 0, 160, 160}, gifmaker::OverrunningCodes(200'000))
+             .AddCycle(1, 2)
+             .AddCodes({40, 40, 80, 80}, gifmaker::OverrunningCodes(200'000))
+             .Bytes();
      },
      Decoding::Plays, true},
     {"frames outside the logical screen",
@@ -179,11 +201,13 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
             5s);
         const long long peakKiB = PeakResidentKiB();
         const auto watched = Watch().LongestTurn();
+        const auto held = Watch().LongestTurnWork();
         const auto probed = Watch().LongestProbe();
         const int answers = Watch().ProbesAnswered();
 
         EXPECT_GT(answers, 0);
         EXPECT_LT(probed, kFrozen) << "the window froze";
+        EXPECT_LT(held, kUiThreadHeld) << "the UI thread was held";
         if (kMemoryTellsTheProgramsOwn) {
             EXPECT_LE(keptKiB - ordinaryKiB, kMemoryBoundKiB) << "kept";
         }
@@ -212,15 +236,16 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
         if (bad.decoding != Decoding::MayRefuse) {
             EXPECT_TRUE(previewShows);
         }
-        EXPECT_LT(Watch().LongestProbe(), kFrozenOnPress) << "the window froze on the preview";
+        EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze on the preview";
+        EXPECT_LT(Watch().LongestTurnWork(), kUiThreadHeld) << "the UI thread was held on the preview";
 
-        std::printf("[bad picture] %s\n  longest UI-thread turn %.1f ms, longest probe wait %.1f ms (%d answers); "
-                    "another picture previewed %.1f ms after the last was sent; memory kept +%lld KiB, peak "
-                    "+%lld KiB; frames seen %zu; the picture itself previewed %s %.1f ms after the press, "
-                    "probe waiting %.1f ms at most meanwhile\n",
-                    bad.what, Ms(watched), Ms(probed), answers, Ms(previewed - *lastSent), keptKiB - ordinaryKiB,
-                    peakKiB - ordinaryKiB, framesSeen.size(), previewShows ? "" : "(not shown)", Ms(previewShown),
-                    Ms(Watch().LongestProbe()));
+        std::printf("[bad picture] %s\n  longest UI-thread turn %.1f ms (%.1f ms of work), longest probe wait "
+                    "%.1f ms (%d answers); another picture previewed %.1f ms after the last was sent; memory kept "
+                    "+%lld KiB, peak +%lld KiB; frames seen %zu; the picture itself previewed %s %.1f ms after the "
+                    "press, UI-thread turn %.1f ms of work and probe waiting %.1f ms at most meanwhile\n",
+                    bad.what, Ms(watched), Ms(held), Ms(probed), answers, Ms(previewed - *lastSent),
+                    keptKiB - ordinaryKiB, peakKiB - ordinaryKiB, framesSeen.size(), previewShows ? "" : "(not shown)",
+                    Ms(previewShown), Ms(Watch().LongestTurnWork()), Ms(Watch().LongestProbe()));
         std::fflush(stdout);
     }
 }

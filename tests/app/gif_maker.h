@@ -2,11 +2,14 @@
 // GIFs of solid frames, written fast however large or many they are: each frame is one colour of a
 // four-colour table, placed anywhere on (or off) the logical screen, and compressed as a real encoder
 // would, so a frame of 8000 × 8000 takes a few kilobytes and a million frames of 1 × 1 take 23 bytes each.
+// A frame may also be given as its LZW codes, for data that claims more than its frame holds.
 #include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "gif_writer.h"
 
 namespace gifmaker {
 
@@ -25,19 +28,24 @@ public:
     GifMaker& Add(const SolidFrame& frame, std::size_t times = 1);
     // Appends n frames of the whole screen, colours 0, 1, 2, 3, 0, … starting at `firstColour`.
     GifMaker& AddCycle(int n, int firstColour = 0, int delayCentiseconds = 4);
+    // Appends a frame in the frame's place whose data is these codes (minimum code size 2: colours 0 … 3,
+    // clear 4, end 5); its colour is not used.
+    GifMaker& AddCodes(const SolidFrame& frame, const std::vector<int>& codes);
 
     // The file so far, ended by the trailer.
-    std::string Bytes() const { return bytes_ + '\x3B'; }
+    std::string Bytes() const { return gif_.Bytes(); }
     // Where the data of the frame numbered `frame` (0 …) begins, to cut a file in the middle of it.
-    std::size_t FrameDataOffset(std::size_t frame) const;
+    std::size_t FrameDataOffset(std::size_t frame) const { return gif_.FrameDataOffset(frame); }
 
 private:
     const std::string& Compressed(long long pixels, int colour);
 
-    int width_, height_;
-    std::string bytes_;
-    std::vector<std::size_t> frameData_;
+    gifwriter::GifWriter gif_;
     std::map<std::pair<long long, int>, std::string> compressed_;
 };
+
+// Codes that fill a frame with colour 0 as fast as LZW can: 0, 6, 7, … 4095, each a run one longer than
+// the last, then 4095 again and again, `count` codes in all (about 8 × 10^8 pixels in 300 KB).
+std::vector<int> OverrunningCodes(std::size_t count);
 
 }  // namespace gifmaker

@@ -1,9 +1,22 @@
 #include "ui_watch.h"
 
+#include <time.h>
+
 #include <algorithm>
 
 #include "platform/form/threads.h"
 #include "platform/kit/control_properties.h"
+
+namespace {
+
+// The processor time the calling thread has spent so far.
+UiWatch::Clock::duration ThreadWork() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
 
 UiWatch::UiWatch(ControlRef label) : prober_([this, label] { Probe(label); }) {}
 
@@ -36,10 +49,12 @@ bool UiWatch::PumpUntil(const std::function<bool()>& done, std::chrono::millisec
     const auto end = Clock::now() + limit;
     for (;;) {
         const auto start = Clock::now();
+        const auto startWork = ThreadWork();
         form::ProcessEvents();
         // The question may reach controls, which first takes over whatever work is queued for them.
         const bool finished = done();
         longestTurn_ = std::max(longestTurn_, Clock::now() - start);
+        longestTurnWork_ = std::max(longestTurnWork_, ThreadWork() - startWork);
         if (finished) return true;
         if (Clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -53,6 +68,7 @@ void UiWatch::Pump(std::chrono::milliseconds time) {
 
 void UiWatch::Restart() {
     longestTurn_ = {};
+    longestTurnWork_ = {};
     std::lock_guard lock(mutex_);
     longestProbe_ = {};
     probes_ = 0;

@@ -27,6 +27,9 @@ public:
     // Forgets what was measured so far.
     void Restart();
     Clock::duration LongestTurn() const { return longestTurn_; }
+    // The most processor time the UI thread spent in one turn: what its work cost, however busy the
+    // machine is.
+    Clock::duration LongestTurnWork() const { return longestTurnWork_; }
     Clock::duration LongestProbe() const;
     int ProbesAnswered() const;
 
@@ -34,6 +37,7 @@ private:
     void Probe(ControlRef label);
 
     Clock::duration longestTurn_{};
+    Clock::duration longestTurnWork_{};
     mutable std::mutex mutex_;
     Clock::duration longestProbe_{};
     int probes_ = 0;

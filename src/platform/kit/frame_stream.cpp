@@ -11,6 +11,11 @@ namespace kit {
 FrameStream::FrameStream(PictureBytes bytes, QSize canvas, const BoxLook& look)
     : bytes_(std::move(bytes)), canvas_(canvas), look_(look) {}
 
+FrameStream::~FrameStream() {
+    // A large canvas goes back to the system on a decoding thread, not on the UI thread.
+    if (reader_ && OnUiThread()) DecodeOffUiThread([reader = std::shared_ptr<PictureReader>(std::move(reader_))] {});
+}
+
 FrameStream::Answer FrameStream::Take(int n, const std::shared_ptr<Wake>& wake, QImage* image, int* delayMs) {
     std::lock_guard lock(mutex_);
     if (asked_ == n && ready_) {

@@ -19,6 +19,7 @@ namespace kit {
 class FrameStream : public std::enable_shared_from_this<FrameStream> {
 public:
     FrameStream(PictureBytes bytes, QSize canvas, const BoxLook& look);
+    ~FrameStream();
     FrameStream(const FrameStream&) = delete;
     FrameStream& operator=(const FrameStream&) = delete;
 

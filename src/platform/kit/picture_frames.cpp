@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
 
 #include "platform/kit/decode_threads.h"
+#include "platform/kit/gif_decoder.h"
 #include "platform/kit/picture_budget.h"
 #include "platform/kit/picture_header.h"
 #include "platform/kit/picture_pixels.h"
@@ -18,9 +18,15 @@
 namespace kit {
 namespace {
 
-// Frames of up to this many pixels decode on the UI thread in a few milliseconds, and a kept frame of
-// this size is drawn there in about as long; larger ones are decoded elsewhere and never kept.
-constexpr qint64 kUiFramePixels = qint64(1) << 19;
+// A kept frame of up to this many pixels is drawn on the UI thread in a few milliseconds; larger
+// animations are decoded elsewhere as they play and never kept.
+constexpr qint64 kKeptFramePixels = qint64(1) << 19;
+// A first frame is decoded on the UI thread only when that is cheap: its canvas has at most this many
+// pixels and its compressed data at most this many bytes (a few milliseconds' work, whatever the data
+// says it holds: a GIF frame's decoding ends once its pixels are filled). Anything else is decoded on a
+// decoding thread.
+constexpr qint64 kUiFirstPixels = qint64(1) << 19;
+constexpr qint64 kUiFirstData = qint64(256) << 10;
 // How long one part of keeping an animation's frames holds a decoding thread before others get a turn.
 constexpr auto kKeepingSlice = std::chrono::milliseconds(8);
 // Frame 0 scaled for this many shown rectangles at most.
@@ -74,8 +80,6 @@ bool Larger(QSize picture, const QRect& shown) {
     return shown.width() < picture.width() || shown.height() < picture.height();
 }
 
-bool IsGif(const ByteBuffer& bytes) { return bytes.size() >= 4 && std::memcmp(bytes.data(), "GIF8", 4) == 0; }
-
 }  // namespace
 
 std::shared_ptr<PictureFrames> PictureFrames::Of(PictureBytes bytes, bool animate) {
@@ -91,7 +95,7 @@ std::shared_ptr<PictureFrames> PictureFrames::Of(PictureBytes bytes, bool animat
     // placeholder again.
     static std::deque<std::shared_ptr<PictureFrames>> recentStills;
     const QSize size = made->header_.size;
-    if (!IsGif(made->Bytes()) && !size.isEmpty() &&
+    if (!GifDecoder::IsGif(made->Bytes()) && !size.isEmpty() &&
         std::size_t(size.width()) * std::size_t(size.height()) * 4 <= kRecentStillBytes) {
         recentStills.push_front(made);
         if (recentStills.size() > kRecentStills) recentStills.pop_back();
@@ -167,7 +171,7 @@ QImage PictureFrames::First(const BoxLook& look) {
             for (const auto& [drawn, image] : scaled_)
                 if (drawn == look) return image;
         }
-        if (qint64(size.width()) * size.height() <= kUiFramePixels) {
+        if (FirstIsCheap(size)) {
             lock.unlock();
             return DecodeFirst(look);
         }
@@ -179,6 +183,11 @@ QImage PictureFrames::First(const BoxLook& look) {
         });
     }
     return {};
+}
+
+bool PictureFrames::FirstIsCheap(QSize canvas) const {
+    const qint64 data = GifDecoder::IsGif(*bytes_) ? header_.firstFrameData : qint64(bytes_->size());
+    return qint64(canvas.width()) * canvas.height() <= kUiFirstPixels && data <= kUiFirstData;
 }
 
 QImage PictureFrames::DecodeFirst(const BoxLook& look) {
@@ -228,7 +237,7 @@ void PictureFrames::Learn(const QImage& first, int delayMs, bool mayAnimate) {
         allRead_ = true;
         return;
     }
-    if (qint64(size_.width()) * size_.height() > kUiFramePixels) {
+    if (qint64(size_.width()) * size_.height() > kKeptFramePixels) {
         // Too large to keep: it plays as it decodes.
         framesSeen_ = 2;
         streamed_ = true;

@@ -1,15 +1,16 @@
 #pragma once
 // A picture decoded once and shared by every box that shows the same bytes.
 //
-// Its first frame is there at once when the picture is small: it is decoded on the UI thread when a box
-// first asks for it. A larger one is decoded on a decoding thread, and so is every further frame. A
-// picture shown smaller than it is keeps its first frame only as each box draws it (scaled), never at
-// full size. An animation keeps its frames as compact frames (changed rectangles, 8-bit indexes,
-// deflated), decoded one after the other in the background from the moment a box comes to the second
-// frame, so that a loop never decodes again. Until then nothing more decodes: the pictures of a page
-// arrive and show their first frames without decoding work beside them. One that does not fit the
-// budget (its canvas is large, its frames take more than one picture may keep, or all pictures keep too
-// much already) keeps none: boxes play it from frames decoded as they come due (FrameStream).
+// Its first frame is there at once when decoding it is cheap (a small canvas and little compressed data,
+// judged before decoding): it is decoded on the UI thread when a box first asks for it. Any other is
+// decoded on a decoding thread, and so is every further frame. A picture shown smaller than it is keeps
+// its first frame only as each box draws it (scaled), never at full size. An animation keeps its frames
+// as compact frames (changed rectangles, 8-bit indexes, deflated), decoded one after the other in the
+// background from the moment a box comes to the second frame, so that a loop never decodes again. Until
+// then nothing more decodes: the pictures of a page arrive and show their first frames without decoding
+// work beside them. One that does not fit the budget (its canvas is large, its frames take more than one
+// picture may keep, or all pictures keep too much already) keeps none: boxes play it from frames decoded
+// as they come due (FrameStream).
 //
 // Of, First and WakeOnProgress run on the UI thread; the frame queries may be asked on any thread, and
 // the last owner may let go on any thread.
@@ -90,6 +91,9 @@ public:
     std::optional<FrameShown> PaintFrame(int frame, QImage& canvas) const;
 
 private:
+    // Whether decoding frame 0 on a canvas of this size costs little enough for the UI thread, judged from
+    // its canvas and its compressed data before anything is decoded.
+    bool FirstIsCheap(QSize canvas) const;
     // Decodes frame 0 on the calling thread and keeps it for the look; what the look draws.
     QImage DecodeFirst(const BoxLook& look);
     // The same on a decoding thread, for a box that waits for it.

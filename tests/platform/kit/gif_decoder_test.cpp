@@ -155,4 +155,96 @@ TEST(GifDecoderTest, ComposesCutFilesAsQtDoes) {
     }
 }
 
+// Codes that fill a frame with colour 0 as fast as LZW can: 0, 6, 7, … 4095, then 4095 again and again.
+std::vector<int> Overrunning(std::size_t count) {
+    std::vector<int> codes{4, 0};
+    for (int code = 6; code <= 4095 && codes.size() < count; ++code) codes.push_back(code);
+    codes.resize(std::max(codes.size(), count), 4095);
+    return codes;
+}
+
+const std::vector<Rgb> kFour = {{255, 0, 0}, {0, 0, 255}, {0, 255, 0}, {255, 255, 255}};
+
+TEST(GifDecoderTest, DataBeyondAFramesLastRowIsNotDrawn) {
+    // A 10 × 10 frame on a 40 × 40 screen whose data goes on for 8 × 10^8 pixels: Qt draws what overruns
+    // into the rows below the frame; the decoder stops at its last row, and what follows still decodes.
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "interlaced" : "not interlaced");
+        FrameHeader frame;
+        frame.left = 5;
+        frame.top = 5;
+        frame.width = 10;
+        frame.height = 10;
+        frame.interlaced = interlaced;
+        FrameHeader next = frame;
+        next.left = 20;
+        next.interlaced = false;
+        const ByteBuffer bytes = GifWriter(40, 40, kFour, 1)
+                                     .FrameCodes(frame, 2, Overrunning(200'000))
+                                     .Frame(next, std::vector<std::uint8_t>(100, 2))
+                                     .Buffer();
+        const Frames frames = ReadWithDecoder(bytes, false);
+        ASSERT_EQ(frames.images.size(), 2u);
+        for (const QImage& image : frames.images) {
+            EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
+            EXPECT_EQ(image.pixel(14, 14), qRgb(255, 0, 0));
+            EXPECT_EQ(image.pixel(5, 15), qRgb(0, 0, 255)) << "drawn below the frame";
+            EXPECT_EQ(image.pixel(14, 39), qRgb(0, 0, 255)) << "drawn below the frame";
+        }
+        EXPECT_EQ(frames.images[1].pixel(25, 10), qRgb(0, 255, 0));
+    }
+}
+
+TEST(GifDecoderTest, FramesLargerThanTheScreenShowAsQtClipsThem) {
+    std::mt19937 random(11);
+    auto noise = [&](int width, int height) {
+        std::vector<std::uint8_t> indexes(std::size_t(width) * std::size_t(height));
+        for (auto& index : indexes) index = std::uint8_t(random() % 4);
+        return indexes;
+    };
+    const struct {
+        const char* what;
+        int left, top, width, height;
+        bool interlaced;
+    } cases[] = {
+        {"taller and wider", 0, 0, 300, 200, false},
+        {"wide, across the right edge", 3, 2, 5000, 3, false},
+        {"tall, across the bottom edge", 5, 4, 3, 500, false},
+        {"interlaced, across the corner", 10, 10, 60, 70, true},
+    };
+    for (const auto& c : cases) {
+        FrameHeader frame;
+        frame.left = c.left;
+        frame.top = c.top;
+        frame.width = c.width;
+        frame.height = c.height;
+        frame.interlaced = c.interlaced;
+        FrameHeader second = frame;
+        second.disposal = 2;
+        const ByteBuffer bytes = GifWriter(20, 16, kFour, 3)
+                                     .Frame(frame, noise(c.width, c.height))
+                                     .Frame(second, noise(c.width, c.height))
+                                     .Frame({}, noise(20, 16))
+                                     .Buffer();
+        ExpectSameAsQt(bytes, c.what);
+    }
+}
+
+TEST(GifDecoderTest, CorruptDataShowsWhatDecodedAndEndsThePicture) {
+    FrameHeader whole;
+    // Two rows of colour 1, then a code the table does not hold yet.
+    std::vector<int> codes{4};
+    for (int i = 0; i < 16; ++i) codes.push_back(1);
+    codes.push_back(30);
+    const ByteBuffer bytes = GifWriter(8, 8, kFour, 3)
+                                 .Frame(whole, std::vector<std::uint8_t>(64, 2))
+                                 .FrameCodes(whole, 2, codes)
+                                 .Frame(whole, std::vector<std::uint8_t>(64, 0))
+                                 .Buffer();
+    const Frames frames = ReadWithDecoder(bytes, false);
+    ASSERT_EQ(frames.images.size(), 2u);
+    EXPECT_EQ(frames.images[1].pixel(7, 1), qRgb(0, 0, 255));
+    EXPECT_EQ(frames.images[1].pixel(0, 2), qRgb(0, 255, 0));
+}
+
 }  // namespace

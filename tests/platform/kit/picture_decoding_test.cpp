@@ -3,9 +3,10 @@
 // neither crash a box nor make the UI thread decode them; what decodes of them plays.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -174,6 +175,29 @@ TEST_F(PictureDecodingTest, StillsLargerThanTheBoxAreDrawnAsWhenScaledWhileDrawn
     }
 }
 
+// The processor time the calling thread has spent so far, in ms: what its work cost, however busy the
+// machine is.
+double ThreadWorkMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Setting a picture holds the UI thread no longer than this (a checked build works several times slower);
+// decoding a large frame there takes several times as long.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define UNDER_A_SANITIZER
+#endif
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define UNDER_A_SANITIZER
+#endif
+#ifdef UNDER_A_SANITIZER
+constexpr double kSettingHolds = 400;
+#else
+constexpr double kSettingHolds = 50;
+#endif
+
 // The frame bomb: a 1 × 1 picture of a million frames.
 ByteBuffer FrameBomb() {
     std::vector<testgif::Frame> list(1000000, testgif::Frame{{0}, 2});
@@ -206,10 +230,10 @@ TEST_F(PictureDecodingTest, BadPicturesNeitherCrashNorStallAndWhatDecodesPlays) 
     int id = 20;
     for (const auto& c : cases) {
         kit::PictureBox* box = Make(id++);
-        QElapsedTimer clock;
-        clock.start();
+        const double before = ThreadWorkMs();
         box->SetPicture(c.bytes);
-        const double setMs = clock.nsecsElapsed() / 1e6;
+        const double setMs = ThreadWorkMs() - before;
+        EXPECT_LT(setMs, kSettingHolds) << c.what << ": setting the picture held the UI thread";
         EXPECT_EQ(box->Picture(), c.bytes) << c.what;
         EXPECT_EQ(!box->PictureSize().isEmpty(), c.atOnce) << c.what;
         Rendered(box);
@@ -225,7 +249,7 @@ TEST_F(PictureDecodingTest, BadPicturesNeitherCrashNorStallAndWhatDecodesPlays) 
             EXPECT_TRUE(kittest::WaitFor([&] { return box->FrameNumber() >= 2; }, 60000)) << c.what;
         }
         Rendered(box);
-        std::printf("%s: SetPicture took %.2f ms\n", c.what, setMs);
+        std::printf("%s: SetPicture took %.2f ms of the UI thread's time\n", c.what, setMs);
     }
     // The bomb keeps none of its frames: it plays as they are decoded.
     EXPECT_TRUE(PictureOf(cases[0].bytes)->Streamed());
