@@ -250,4 +250,55 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
     }
 }
 
+// Twelve animations of 5790 × 5790, two frames each: what decoding holds at once is budgeted across all of
+// them, so the program's peak stays within 1 GiB of an ordinary page's, every picture shows, and they play,
+// slower than their delays.
+TEST_F(BadPicturesTest, TwelveHugeAnimationsShowAndPlayWithinTheMemoryBound) {
+    constexpr long long kHugeBoundKiB = 1 << 20;
+    std::vector<std::string> huge;
+    for (int n = 0; n < 12; ++n) {
+        huge.push_back("huge" + std::to_string(n) + ".gif");
+        Put(huge.back(), GifMaker(5790, 5790).AddCycle(2, n % 4, 4 + n).Bytes());
+    }
+    StartPage(OrdinaryNames(1, 12));
+    ASSERT_TRUE(WaitForSlots(1, OrdinaryNames(1, 12)));
+    Watch().Pump(300ms);
+    const long long ordinaryKiB = ResidentKiB();
+    const bool peakKnown = ResetPeakResident();
+
+    Watch().Restart();
+    const auto started = Clock::now();
+    StartPage(huge);
+    ASSERT_TRUE(WaitForSlots(1, huge));
+    const bool allShown = Watch().PumpUntil(
+        [&] { return std::all_of(PictureSlots.begin(), PictureSlots.end(), [](ControlRef slot) { return ShowsPicture(slot); }); },
+        60s);
+    EXPECT_TRUE(allShown) << "not every picture shows";
+    const auto shownAfter = Clock::now() - started;
+    // Each box goes on to its second frame and back, as decoding memory comes free.
+    std::vector<std::set<int>> frames(12);
+    const auto watchFrom = Clock::now();
+    const bool allPlayed = Watch().PumpUntil(
+        [&] {
+            for (std::size_t i = 0; i < 12; ++i) frames[i].insert(ShownFrame(PictureSlots[i]));
+            return std::all_of(frames.begin(), frames.end(), [](const std::set<int>& seen) { return seen.size() >= 2; });
+        },
+        60s);
+    const auto playedAfter = Clock::now() - watchFrom;
+    Watch().Pump(2s);
+    const long long peakKiB = PeakResidentKiB();
+    EXPECT_TRUE(allPlayed) << "not every picture plays";
+    EXPECT_LT(Watch().LongestTurnWork(), kUiThreadHeld) << "the UI thread was held";
+    EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze";
+    if (kMemoryTellsTheProgramsOwn && peakKnown) {
+        EXPECT_LE(peakKiB - ordinaryKiB, kHugeBoundKiB) << "at its peak";
+    }
+    std::printf("[huge animations] twelve of 5790 x 5790: all shown %.0f ms after the page was asked for, all "
+                "played both frames %.0f ms after that; peak resident +%lld KiB over an ordinary page; longest "
+                "UI-thread turn %.1f ms of work, longest probe wait %.1f ms\n",
+                Ms(shownAfter), Ms(playedAfter), peakKiB - ordinaryKiB, Ms(Watch().LongestTurnWork()),
+                Ms(Watch().LongestProbe()));
+    std::fflush(stdout);
+}
+
 }  // namespace
