@@ -6,6 +6,7 @@
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -45,7 +46,7 @@ void LoadToolkitTranslations() {
 
 void StartFormRuntime() {
     std::signal(SIGPIPE, SIG_IGN);
-    SetProcessHeapPolicy();
+    if (!std::getenv("XX_HEAP_DEFAULT")) SetProcessHeapPolicy();
     if (QCoreApplication::instance() == nullptr) {
         // Lives to the end of the process: the program leaves through _exit, never through its destructor.
         auto* app = new QApplication(savedArgc, savedArgv);

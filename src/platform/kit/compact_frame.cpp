@@ -36,6 +36,54 @@ std::vector<std::uint8_t>& Scratch(int which) {
     return buffers[which];
 }
 
+// The calling thread's deflate and inflate streams, made once: a stream's state and window take hundreds
+// of kilobytes, which a stream made for each frame would take from the system again and again.
+class ThreadStreams {
+public:
+    ThreadStreams() {
+        deflateReady_ = deflateInit(&deflater_, Z_DEFAULT_COMPRESSION) == Z_OK;
+        inflateReady_ = inflateInit(&inflater_) == Z_OK;
+    }
+    ~ThreadStreams() {
+        if (deflateReady_) deflateEnd(&deflater_);
+        if (inflateReady_) inflateEnd(&inflater_);
+    }
+    ThreadStreams(const ThreadStreams&) = delete;
+    ThreadStreams& operator=(const ThreadStreams&) = delete;
+
+    // Deflates `size` bytes into `out` (sized to hold them); their deflated size, or 0 when it fails.
+    std::size_t Deflate(const std::uint8_t* in, std::size_t size, std::vector<std::uint8_t>& out) {
+        if (!deflateReady_ || deflateReset(&deflater_) != Z_OK) return 0;
+        out.resize(deflateBound(&deflater_, static_cast<uLong>(size)));
+        deflater_.next_in = const_cast<Bytef*>(in);
+        deflater_.avail_in = static_cast<uInt>(size);
+        deflater_.next_out = out.data();
+        deflater_.avail_out = static_cast<uInt>(out.size());
+        if (deflate(&deflater_, Z_FINISH) != Z_STREAM_END) return 0;
+        return out.size() - deflater_.avail_out;
+    }
+    // Inflates into exactly `size` bytes of `out`; false when the data does not give them.
+    bool Inflate(const std::vector<std::uint8_t>& in, std::uint8_t* out, std::size_t size) {
+        if (!inflateReady_ || inflateReset(&inflater_) != Z_OK) return false;
+        inflater_.next_in = const_cast<Bytef*>(in.data());
+        inflater_.avail_in = static_cast<uInt>(in.size());
+        inflater_.next_out = out;
+        inflater_.avail_out = static_cast<uInt>(size);
+        return inflate(&inflater_, Z_FINISH) == Z_STREAM_END && inflater_.avail_out == 0;
+    }
+
+private:
+    z_stream deflater_{};
+    z_stream inflater_{};
+    bool deflateReady_ = false;
+    bool inflateReady_ = false;
+};
+
+ThreadStreams& Streams() {
+    thread_local ThreadStreams streams;
+    return streams;
+}
+
 // An index for each of up to 256 colours, found in a small open-addressed table.
 class ColourIndex {
 public:
@@ -102,10 +150,8 @@ CompactFrame CompactFrame::Of(const QImage& shown, const QImage& before, QRect w
     // Deflating a few bytes cannot save anything.
     if (size >= 64) {
         std::vector<std::uint8_t>& packed = Scratch(1);
-        uLongf packedSize = compressBound(static_cast<uLong>(size));
-        packed.resize(packedSize);
-        if (compress(packed.data(), &packedSize, plain.data(), static_cast<uLong>(size)) == Z_OK &&
-            packedSize < size - size / 8) {
+        const std::size_t packedSize = Streams().Deflate(plain.data(), size, packed);
+        if (packedSize != 0 && packedSize < size - size / 8) {
             frame.pixels_.assign(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(packedSize));
             frame.plainSize_ = size;
         }
@@ -124,10 +170,8 @@ void CompactFrame::PaintOnto(QImage& canvas) const {
     if (plainSize_ != 0) {
         std::vector<std::uint8_t>& plain = Scratch(0);
         plain.resize(plainSize_);
-        uLongf size = static_cast<uLongf>(plainSize_);
-        if (uncompress(plain.data(), &size, pixels_.data(), static_cast<uLong>(pixels_.size())) != Z_OK) return;
+        if (plainSize_ < need || !Streams().Inflate(pixels_, plain.data(), plainSize_)) return;
         in = plain.data();
-        if (size < need) return;
     } else if (pixels_.size() < need) {
         return;
     }

@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kit/image_pool.h"
+
 namespace kit {
 namespace {
 
 constexpr QRgb kTransparent = 0x00FFFFFF;  // what Qt draws for an index beyond the colour table
 constexpr int kMaxCodes = 4096;
+
+// Canvases up to this size come from, and go back to, the decoding thread's own spare images.
+constexpr qint64 kPooledCanvasBytes = qint64(2) << 20;
 
 int Le16(const std::uint8_t* p) { return p[0] | p[1] << 8; }
 
@@ -24,6 +29,8 @@ bool GifDecoder::IsGif(const ByteBuffer& bytes) {
 }
 
 GifDecoder::GifDecoder(const ByteBuffer& bytes, bool premultiplied) : bytes_(bytes), premultiplied_(premultiplied) {}
+
+GifDecoder::~GifDecoder() { GiveImage(std::move(canvas_)); }
 
 QImage GifDecoder::TakeCanvas() {
     ended_ = true;
@@ -115,7 +122,13 @@ bool GifDecoder::StartCanvas(int width, int height) {
     if (!WithinSizeLimit(width, height) || width <= 0 || height <= 0) return false;
     const QImage::Format format = transparent_ >= 0 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     if (!memory_.Grow(qint64(width) * height * 4)) return false;
-    if (!QImageIOHandler::allocateImage(QSize(width, height), format, &canvas_)) {
+    // A small canvas is one this thread decoded into before, if it has one.
+    if (qint64(width) * height * 4 <= kPooledCanvasBytes) {
+        canvas_ = TakeImage(QSize(width, height), format);
+    } else if (!QImageIOHandler::allocateImage(QSize(width, height), format, &canvas_)) {
+        canvas_ = QImage();
+    }
+    if (canvas_.isNull()) {
         memory_.Release();
         return false;
     }

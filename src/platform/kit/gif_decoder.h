@@ -31,6 +31,7 @@ public:
     // channel keeps its transparent pixels as 0, the form a box draws frames in; Qt's reader keeps their
     // colour bits, which no box ever shows.
     GifDecoder(const ByteBuffer& bytes, bool premultiplied);
+    ~GifDecoder();
     GifDecoder(const GifDecoder&) = delete;
     GifDecoder& operator=(const GifDecoder&) = delete;
 

@@ -9,6 +9,7 @@
 
 #include "platform/kit/decode_threads.h"
 #include "platform/kit/gif_decoder.h"
+#include "platform/kit/image_pool.h"
 #include "platform/kit/picture_budget.h"
 #include "platform/kit/picture_header.h"
 #include "platform/kit/picture_pixels.h"
@@ -309,6 +310,7 @@ void PictureFrames::KeepSome() {
     }
     if (done) {
         reader_.reset();
+        GiveImage(std::move(before_));
         before_ = QImage();
         // Decoding left free memory behind in the heap.
         TrimWhenIdle();

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/kit/image_pool.h"
 #include "platform/kit/picture_well.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ QImage InShownFormat(const QImage& frame) {
 
 void CopyPixels(const QImage& from, QRect rect, QImage& to) {
     if (to.size() != from.size()) {
-        to = from.copy();
-        return;
+        to = TakeImage(from.size(), from.format());
+        rect = from.rect();
     }
     rect &= from.rect();
     if (rect.isEmpty()) return;

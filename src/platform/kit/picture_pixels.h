@@ -15,7 +15,7 @@ bool HasTransparentPixels(const QImage& image);
 QImage InShownFormat(const QImage& frame);
 
 // Brings `to` up to `from` within `rect`: the same pixel bits, whatever the two formats say. `to` is made
-// (a copy of the whole of `from`) when it is null or of another size.
+// (a copy of the whole of `from`, in one of the thread's spare images) when it is null or of another size.
 void CopyPixels(const QImage& from, QRect rect, QImage& to);
 
 // For a frame that a box shows smaller than it is: what drawing it smoothly into its shown rectangle puts
