@@ -176,6 +176,23 @@ TEST_F(PageDisplayTest, ARefreshThatGetsNoAnswerLeavesThePageOnShowWhole) {
     EXPECT_FALSE(NextDisabled());
 }
 
+TEST_F(PageDisplayTest, TheDisplayARefreshKeepsLeavesTheButtonsAsTheRefreshSetThem) {
+    // Page 2 holds three lines, then, after a NUL, bytes that take a while to read: the refresh comes
+    // after the display has set the placeholders and before it knows its page is short.
+    std::string file = Lines(Urls(Names("short-", 3)));
+    file += '\0';
+    file.append(std::size_t{16} << 20, 'x');
+    WritePageFile(2, file);
+    PageCount = 3;
+    OnNextPageClick();
+    ASSERT_TRUE(WaitForGrid({}));
+    OnRefreshClick();
+    EXPECT_TRUE(WaitForGrid(Names("short-", 3)));
+    EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "1");
+    EXPECT_TRUE(PrevDisabled());
+    EXPECT_FALSE(NextDisabled());  // the list the refresh asks for may have a page 2
+}
+
 TEST_F(PageDisplayTest, ADisplayThatGetsNoThreadIsStartedALittleLater) {
     WritePageFile(2, Lines(Urls(Names("late-", 3))));
     PageCount = 2;
