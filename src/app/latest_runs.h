@@ -1,13 +1,13 @@
 #pragma once
 // Runs of one piece of work on worker threads, where each run asked for replaces every run before it.
 // A replaced run stops at once: its fetch is broken off, it makes no further one, and it writes nothing
-// more, since it writes only through WriteIfCurrent, which no replacement can interleave. A change held on
-// one thread (Hold ... Release) keeps any worker's run from starting until it ends, so no run starts on
-// half-changed state; it replaces the runs when it begins, or, held with HoldKeeping, lets the run under
-// way go on with what it shows. At most kMostThreads threads serve the runs; a run asked for while all of
-// them are busy (with runs that have been replaced and are stopping) is taken by the first that comes
-// free. When no thread can be started and none serves the runs, starting one is tried again on the UI
-// thread a moment later, for as long as a run waits.
+// more, since it writes only through WriteIfCurrent and WriteIfUnchanged, which no replacement can
+// interleave. A change held on one thread (Hold ... Release) keeps any worker's run from starting until it
+// ends, so no run starts on half-changed state; it replaces the runs when it begins, or, held with
+// HoldKeeping, lets the run under way go on with what it shows. At most kMostThreads threads serve the
+// runs; a run asked for while all of them are busy (with runs that have been replaced and are stopping) is
+// taken by the first that comes free. When no thread can be started and none serves the runs, starting
+// one is tried again on the UI thread a little later, for as long as a run waits.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -103,7 +103,8 @@ void PrintTo(const Paging& p, std::ostream* out) {
 
 Paging ShownPaging() {
     return Paging{CurrentPage.load(), kit::LabelCaption(MainControl(kPageLabel)),
-                  kit::ButtonDisabled(MainControl(kPrevPageButton)), kit::ButtonDisabled(MainControl(kNextPageButton))};
+                  kit::ButtonDisabled(MainControl(kPrevPageButton)),
+                  kit::ButtonDisabled(MainControl(kNextPageButton))};
 }
 
 // The kit raises a click only on an enabled button.
@@ -190,7 +191,8 @@ TEST_F(EmptyListTest, BeforeAnyListTheFilesPagingReachesAreShown) {
     ServeList("");
     RunOnWorker(&DownloadPictureList);
     EXPECT_TRUE(WaitForGrid({}));
-    EXPECT_TRUE(PumpUntil([] { return ShownPaging() == Paging{1, "1", true, true}; })) << ::testing::PrintToString(ShownPaging());
+    EXPECT_TRUE(PumpUntil([] { return ShownPaging() == Paging{1, "1", true, true}; }))
+        << ::testing::PrintToString(ShownPaging());
     EXPECT_TRUE(PictureRequests().empty());
 
     // Page files an earlier run left: page 1 of them is shown, as paging shows the others.

@@ -162,7 +162,9 @@ TEST_F(PageDisplayTest, ARefreshThatGetsNoAnswerLeavesThePageOnShowWhole) {
 
     // The page on show is drawn to its end, each picture fetched once; the refresh's paging state stands.
     EXPECT_TRUE(WaitForGrid(Names("two-", 5)));
-    EXPECT_EQ(PictureRequests(), (std::vector<std::string>{"/p/two-1", "/p/two-2", "/p/two-3", "/p/two-4", "/p/two-5"}));
+    std::vector<std::string> once;
+    for (const std::string& name : Names("two-", 5)) once.push_back("/p/" + name);
+    EXPECT_EQ(PictureRequests(), once);
     EXPECT_EQ(CurrentPage.load(), 1);
     EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "1");
     EXPECT_TRUE(PrevDisabled());

@@ -60,7 +60,8 @@ void FailThreadStarts(void (*routine)(), int count) {
 
 void RunOnUiThreadAfter(int delayMs, std::function<void()> task) {
     kit::PostToUiThread([delayMs, task = std::move(task)]() mutable {
-        if (QCoreApplication* app = QCoreApplication::instance()) QTimer::singleShot(delayMs, app, std::move(task));
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QTimer::singleShot(delayMs, app, std::move(task));
     });
 }
 

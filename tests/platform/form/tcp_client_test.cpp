@@ -202,7 +202,8 @@ TEST_F(TcpClientTest, AfterTheServerClosedSendsFailAndNoneRaisesSigpipe) {
     server_.Close();
     // The close is known before the control has read up to it: no event is handled meanwhile.
     const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!form::TcpClientClosedByServer(Client()) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+    while (!form::TcpClientClosedByServer(Client()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
     ASSERT_TRUE(form::TcpClientClosedByServer(Client()));
     EXPECT_TRUE(chunks.empty());
 
