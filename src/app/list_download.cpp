@@ -51,7 +51,9 @@ void DownloadPictureList() {
     TextList lines = SplitText(ListText, Text("\r\n"));
     const int n = ListCount(lines);
     if (n == 0) {
-        ShowPlaceholders();
+        // The last list with a line stays in force: its page count and page files, and so the page on show
+        // (placeholders first, then the page CurrentPage of that list), agree with what paging reaches.
+        StartPageDisplay();
         return;
     }
     PageCount = PagesForLines(n);

@@ -11,7 +11,8 @@ bool ListDownloadBusy();
 // waits, if any, until none waits.
 void DownloadListThread();
 // Fetches the list, keeps it in ListText, sets PageCount, writes every page's file, then starts a page
-// display of CurrentPage (StartPageDisplay). An empty list only resets the grid to placeholders.
+// display of CurrentPage (StartPageDisplay). An empty list (or none fetched) writes no file and leaves
+// PageCount as it is; the page display of CurrentPage follows all the same, on the last list's files.
 // Downloads run one at a time.
 void DownloadPictureList();
 

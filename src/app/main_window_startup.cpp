@@ -3,12 +3,12 @@
 #include "app/app_globals.h"
 #include "app/app_settings.h"
 #include "app/app_texts.h"
+#include "app/server_link.h"
 #include "text/text_ops.h"
 #include "app/window_templates.h"
 #include "platform/form/exit.h"
 #include "platform/form/files.h"
 #include "platform/form/make_path.h"
-#include "platform/form/message_box.h"
 #include "platform/form/special_folder.h"
 #include "platform/form/tcp_client.h"
 #include "platform/form/windows.h"
@@ -40,6 +40,6 @@ int MakeSurePath(const Text& path) {
 
 void ConnectServer() {
     if (form::TcpClientConnect(MainControl(kClient), Settings().serverHost, Settings().serverPort) == 1) return;
-    form::ShowMessageBox(kServerConnectFailed, form::MB_OK | form::MB_ICONERROR, std::nullopt, std::nullopt);
+    ShowServerConnectFailed();
     form::ExitProgram(0);
 }

@@ -25,19 +25,22 @@ void WritePlaceholders() {
     for (const ControlRef& slot : PictureSlots) kit::SetPicture(slot, PlaceholderPicture);
 }
 
-void ShowPageAs(const LatestRuns::Run& run) {
+// What a display works from, read when it starts.
+struct PagingState {
+    std::int32_t page = 0;
+    std::int32_t pages = 0;
+};
+
+void ShowPageAs(const LatestRuns::Run& run, const PagingState& state) {
     if (!displays.WriteIfCurrent(run, WritePlaceholders)) return;
-    const std::int32_t page = CurrentPage.load();
     // A page beyond the last list's page count is empty, whatever file of that number an older list left.
-    const std::int32_t pages = PageCount.load();
-    const TextList lines = pages > 0 && page > pages
+    const TextList lines = state.pages > 0 && state.page > state.pages
                                ? TextList()
-                               : SplitText(ToText(form::ReadFile(PageFileName(page))), Text("\r\n"));
+                               : SplitText(ToText(form::ReadFile(PageFileName(state.page))), Text("\r\n"));
     const int n = ListCount(lines);
-    if (n <= 11 && !displays.WriteIfCurrent(run, [] {
-            kit::SetButtonDisabled(GridWindowControl(kNextPageButton), true);
-        }))
-        return;
+    // The button belongs to the paging state the display started from: a refresh since has set its own.
+    if (n <= 11)
+        displays.WriteIfUnchanged(run, [] { kit::SetButtonDisabled(GridWindowControl(kNextPageButton), true); });
     // A foreign or stale file may hold more lines than there are slots.
     for (int i = 1; i <= n && i <= 12; ++i) {
         ByteBuffer picture = form::HttpReadFile(ListItem(lines, i), *run.fetches);
@@ -50,16 +53,16 @@ void ShowPageAs(const LatestRuns::Run& run) {
 }  // namespace
 
 void ShowPageThread() {
-    while (const std::optional<LatestRuns::Run> run = displays.Take()) ShowPageAs(*run);
+    PagingState state;
+    const auto read = [&state] { state = {CurrentPage.load(), PageCount.load()}; };
+    while (const std::optional<LatestRuns::Run> run = displays.Take(read)) ShowPageAs(*run, state);
 }
 
 void StartPageDisplay() { displays.Ask(); }
 
-void ShowPage() { ShowPageAs(displays.Begin()); }
-
-void ShowPlaceholders() { displays.WriteIfCurrent(displays.Begin(), WritePlaceholders); }
-
 void BeginPagingChange() { displays.Hold(); }
+
+void BeginPagingChangeKeepingThePage() { displays.HoldKeeping(); }
 
 void EndPagingChange() { displays.Release(); }
 

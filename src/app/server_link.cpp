@@ -18,6 +18,12 @@ namespace {
 constexpr int kMostUploadBoxes = 8;
 int openUploadBoxes = 0;  // UI thread only
 
+// Sends a request on 客户1. One that does not reach the server (it has closed the connection, or the send
+// failed) is said once; nothing reconnects.
+void SendRequest(const Text& request) {
+    if (form::TcpClientSend(MainControl(kClient), request) == 0) ShowServerConnectFailed();
+}
+
 }  // namespace
 
 void OnServerData() {
@@ -41,20 +47,25 @@ void OnServerData() {
 }
 
 void OnRefreshClick() {
-    BeginPagingChange();  // the page on show stops here; the new list's page 1 follows the data answer
+    // The page on show stays whole until the new list's page 1 replaces it, after the data answer.
+    BeginPagingChangeKeepingThePage();
     CurrentPage = 1;
     kit::SetLabelCaption(MainControl(kPageLabel), "1");
     // Page 1 has no page before it; the paging buttons take their first states again.
     kit::SetButtonDisabled(MainControl(kPrevPageButton), true);
     kit::SetButtonDisabled(MainControl(kNextPageButton), false);
     EndPagingChange();
-    form::TcpClientSend(MainControl(kClient), kRefreshRequest);
+    SendRequest(kRefreshRequest);
 }
 
 void OnUploadClick() { form::LoadModalDialog(UploadWindowTemplate()); }
 
 void OnUploadSendClick() {
     const Text address = kit::EditContent(UploadControl(kAddressEdit));
-    form::TcpClientSend(MainControl(kClient), ConcatText(Text(kUploadRequestHead), address));
+    SendRequest(ConcatText(Text(kUploadRequestHead), address));
     form::DestroyWindowLater(form::LoadedWindowId(UploadWindowTemplate()));
+}
+
+void ShowServerConnectFailed() {
+    form::ShowMessageBox(kServerConnectFailed, form::MB_OK | form::MB_ICONERROR, std::nullopt, std::nullopt);
 }

@@ -7,3 +7,5 @@ void OnServerData();
 void OnRefreshClick();
 void OnUploadClick();
 void OnUploadSendClick();
+// The box "服务器连接失败" (the server cannot be reached) with the error icon and the caption "信息：".
+void ShowServerConnectFailed();

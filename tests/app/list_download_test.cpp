@@ -9,6 +9,7 @@
 #include "app/app_settings.h"
 #include "app/page_display.h"
 #include "app/page_files.h"
+#include "app/server_link.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
 #include "grid_fixture.h"
@@ -86,7 +87,53 @@ TEST_F(ListDownloadTest, LinesEndingInTheEuroSignKeepTheirLineBreaks) {
     EXPECT_EQ(PictureRequests(), expected);
 }
 
-TEST_F(ListDownloadTest, EmptyOrFailedListResetsTheGridAndChangesNothingElse) {
+// The paging state the user sees.
+struct Paging {
+    int page;
+    std::string label;
+    bool prevDisabled;
+    bool nextDisabled;
+    bool operator==(const Paging&) const = default;
+};
+
+void PrintTo(const Paging& p, std::ostream* out) {
+    *out << "page " << p.page << ", label \"" << p.label << "\", previous "
+         << (p.prevDisabled ? "disabled" : "enabled") << ", next " << (p.nextDisabled ? "disabled" : "enabled");
+}
+
+Paging ShownPaging() {
+    return Paging{CurrentPage.load(), kit::LabelCaption(MainControl(kPageLabel)),
+                  kit::ButtonDisabled(MainControl(kPrevPageButton)),
+                  kit::ButtonDisabled(MainControl(kNextPageButton))};
+}
+
+// The kit raises a click only on an enabled button.
+void Click(int button, void (*handler)()) {
+    if (!kit::ButtonDisabled(MainControl(button))) handler();
+}
+
+// An empty or failed list changes no page file and no paging state, and the grid goes on showing the last
+// list: its page CurrentPage is shown again, and paging reaches that list's pages, no other.
+class EmptyListTest : public GridTest {
+protected:
+    // The last list with a line: 15 pictures, page 1 full, page 2 of three.
+    void HaveTheLastList() {
+        WritePageFile(1, Lines(Urls(Names("old", 12))));
+        WritePageFile(2, Lines(Urls({"old13", "old14", "old15"})));
+        PageCount = 2;
+        ListText = "previous";
+    }
+    static std::vector<std::string> OldPage(int page) {
+        return page == 1 ? Names("old", 12) : std::vector<std::string>{"old13", "old14", "old15"};
+    }
+    // Waits for the grid and the paging state to show page of the last list.
+    static void ExpectOldPage(int page, const std::string& what) {
+        EXPECT_TRUE(WaitForGrid(OldPage(page))) << what;
+        EXPECT_EQ(ShownPaging(), (Paging{page, std::to_string(page), page == 1, page == 2})) << what;
+    }
+};
+
+TEST_F(EmptyListTest, EmptyOrFailedListKeepsTheLastListInForce) {
     struct Case {
         const char* name;
         bool reachable;
@@ -98,11 +145,8 @@ TEST_F(ListDownloadTest, EmptyOrFailedListResetsTheGridAndChangesNothingElse) {
     };
     for (const Case& c : cases) {
         SetUp();
-        WritePageFile(1, Lines(Urls({"old1"})));
-        WritePageFile(2, Lines(Urls({"old2"})));
+        HaveTheLastList();
         CurrentPage = 2;
-        PageCount = 2;
-        ListText = "previous";
         kit::SetButtonDisabled(MainControl(kPrevPageButton), false);
         kit::SetButtonDisabled(MainControl(kNextPageButton), true);
         kit::SetLabelCaption(MainControl(kPageLabel), "2");
@@ -110,19 +154,54 @@ TEST_F(ListDownloadTest, EmptyOrFailedListResetsTheGridAndChangesNothingElse) {
         if (!c.reachable) Settings().listHost = "127.0.0.1:1";
         RunOnWorker(&DownloadPictureList);
 
-        EXPECT_EQ(Grid(), std::vector<ByteBuffer>(12, PlaceholderPicture)) << c.name;
+        ExpectOldPage(2, c.name);
         EXPECT_EQ(ListText, "") << c.name;
         EXPECT_EQ(PageCount.load(), 2) << c.name;
-        EXPECT_EQ(CurrentPage.load(), 2) << c.name;
-        EXPECT_EQ(ReadPageFile(1), Lines(Urls({"old1"}))) << c.name;
-        EXPECT_EQ(ReadPageFile(2), Lines(Urls({"old2"}))) << c.name;
-        EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "2") << c.name;
-        EXPECT_FALSE(kit::ButtonDisabled(MainControl(kPrevPageButton))) << c.name;
-        EXPECT_TRUE(kit::ButtonDisabled(MainControl(kNextPageButton))) << c.name;
-        // No page display follows: page 2's picture is never asked for.
-        Pump(std::chrono::milliseconds(300));
-        EXPECT_TRUE(PictureRequests().empty()) << c.name;
+        EXPECT_EQ(ReadPageFile(1), Lines(Urls(OldPage(1)))) << c.name;
+        EXPECT_EQ(ReadPageFile(2), Lines(Urls(OldPage(2)))) << c.name;
+        EXPECT_FALSE(PageFileExists(3)) << c.name;
+
+        MarkSlots();
+        Click(kPrevPageButton, &OnPrevPageClick);
+        ExpectOldPage(1, c.name);
+        MarkSlots();
+        Click(kNextPageButton, &OnNextPageClick);
+        ExpectOldPage(2, c.name);
     }
+}
+
+TEST_F(EmptyListTest, AfterARefreshTheLastListsFirstPageIsShown) {
+    HaveTheLastList();
+    CurrentPage = 2;
+    kit::SetButtonDisabled(MainControl(kPrevPageButton), false);
+    kit::SetButtonDisabled(MainControl(kNextPageButton), true);
+    kit::SetLabelCaption(MainControl(kPageLabel), "2");
+    OnRefreshClick();
+    ServeList("");  // the data answer leads to an empty list
+    RunOnWorker(&DownloadPictureList);
+    ExpectOldPage(1, "after the refresh");
+
+    MarkSlots();
+    Click(kNextPageButton, &OnNextPageClick);
+    ExpectOldPage(2, "next");
+}
+
+TEST_F(EmptyListTest, BeforeAnyListTheFilesPagingReachesAreShown) {
+    // No list in this run yet and no page file: the grid shows placeholders and 下一页 is disabled.
+    ServeList("");
+    RunOnWorker(&DownloadPictureList);
+    EXPECT_TRUE(WaitForGrid({}));
+    EXPECT_TRUE(PumpUntil([] { return ShownPaging() == Paging{1, "1", true, true}; }))
+        << ::testing::PrintToString(ShownPaging());
+    EXPECT_TRUE(PictureRequests().empty());
+
+    // Page files an earlier run left: page 1 of them is shown, as paging shows the others.
+    SetUp();
+    WritePageFile(1, Lines(Urls(Names("earlier", 12))));
+    RunOnWorker(&DownloadPictureList);
+    EXPECT_TRUE(WaitForGrid(Names("earlier", 12)));
+    EXPECT_EQ(ShownPaging(), (Paging{1, "1", true, false}));
+    EXPECT_EQ(PageCount.load(), 0);
 }
 
 // The writer puts files in place one after another in the order given (a page given twice ends with its

@@ -7,6 +7,7 @@
 
 #include "app/app_globals.h"
 #include "app/list_download.h"
+#include "app/server_link.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
 #include "grid_fixture.h"
@@ -22,26 +23,24 @@ bool PrevDisabled() { return kit::ButtonDisabled(MainControl(kPrevPageButton)); 
 
 TEST_F(PageDisplayTest, TwelveLinesFillTheGridElevenDisableNextPage) {
     WritePageFile(1, Lines(Urls(Names("t", 12))));
-    RunOnWorker(&ShowPage);
-    EXPECT_EQ(Grid(), [] {
-        std::vector<ByteBuffer> grid;
-        for (const std::string& name : Names("t", 12)) grid.push_back(PictureBytes(name));
-        return grid;
-    }());
+    StartPageDisplay();
+    EXPECT_TRUE(WaitForGrid(Names("t", 12)));
     EXPECT_FALSE(NextDisabled());
     std::vector<std::string> expected;
     for (const std::string& name : Names("t", 12)) expected.push_back("/p/" + name);
     EXPECT_EQ(PictureRequests(), expected);  // one after the other, in line order
 
-    // A full page leaves a disabled button disabled: ShowPage never enables it.
+    // A full page leaves a disabled button disabled: a page display never enables it.
     kit::SetButtonDisabled(MainControl(kNextPageButton), true);
-    RunOnWorker(&ShowPage);
+    MarkSlots();
+    StartPageDisplay();
+    EXPECT_TRUE(WaitForGrid(Names("t", 12)));
     EXPECT_TRUE(NextDisabled());
 
     kit::SetButtonDisabled(MainControl(kNextPageButton), false);
     MarkSlots();
     WritePageFile(1, Lines(Urls(Names("e", 11))));
-    RunOnWorker(&ShowPage);
+    StartPageDisplay();
     EXPECT_TRUE(WaitForGrid(Names("e", 11)));  // slot 12 keeps the placeholder
     EXPECT_TRUE(NextDisabled());
 }
@@ -62,21 +61,21 @@ TEST_F(PageDisplayTest, OddLinesAndFailedFetches) {
     };
     WritePageFile(3, Lines(lines));
     CurrentPage = 3;
-    RunOnWorker(&ShowPage);
+    StartPageDisplay();
     const std::string error = "<html>404</html>";
     const std::vector<ByteBuffer> expected = {
         PictureBytes("one"), PictureBytes("two"), {}, ByteBuffer(error.begin(), error.end()), {}, {},
         PictureBytes("seven"), PlaceholderPicture, PlaceholderPicture, PlaceholderPicture, PlaceholderPicture,
         PlaceholderPicture,
     };
-    EXPECT_EQ(Grid(), expected);
+    EXPECT_TRUE(PumpUntil([&] { return Grid() == expected; }));
     EXPECT_EQ(PictureRequests(), (std::vector<std::string>{"/p/one", "/p/two", "/missing", "/p/seven"}));
     EXPECT_TRUE(NextDisabled());
 }
 
 TEST_F(PageDisplayTest, StaleFileOfMoreThanTwelveLinesFillsTwelveSlots) {
     WritePageFile(1, Lines(Urls(Names("s", 14))));
-    RunOnWorker(&ShowPage);
+    StartPageDisplay();
     EXPECT_TRUE(WaitForGrid(Names("s", 12)));
     EXPECT_EQ(PictureRequests().size(), 12u);
     EXPECT_FALSE(NextDisabled());
@@ -84,9 +83,9 @@ TEST_F(PageDisplayTest, StaleFileOfMoreThanTwelveLinesFillsTwelveSlots) {
 
 TEST_F(PageDisplayTest, MissingPageFileShowsPlaceholdersAndDisablesNextPage) {
     CurrentPage = 4;
-    RunOnWorker(&ShowPage);
-    EXPECT_EQ(Grid(), std::vector<ByteBuffer>(12, PlaceholderPicture));
-    EXPECT_TRUE(NextDisabled());
+    StartPageDisplay();
+    EXPECT_TRUE(WaitForGrid({}));
+    EXPECT_TRUE(PumpUntil(NextDisabled));
     EXPECT_TRUE(PictureRequests().empty());
 }
 
@@ -149,6 +148,63 @@ TEST_F(PageDisplayTest, PagesBeyondTheListShowEmptyWhateverFileTheirNumberHas) {
     OnNextPageClick();
     EXPECT_TRUE(WaitForGrid(Names("stale", 12)));
     EXPECT_FALSE(NextDisabled());
+}
+
+TEST_F(PageDisplayTest, ARefreshThatGetsNoAnswerLeavesThePageOnShowWhole) {
+    WritePageFile(1, Lines(Urls(Names("one-", 12))));
+    WritePageFile(2, Lines(Urls(Names("two-", 5))));
+    PageCount = 2;
+    // Page 2's pictures come slowly: the refresh comes while its display is half-way.
+    AnswerPicturesAfter([](const std::string&) { return std::chrono::milliseconds(100); });
+    OnNextPageClick();
+    ASSERT_TRUE(PumpUntil([] { return Grid()[1] == PictureBytes("two-2"); }));
+    OnRefreshClick();  // the server never answers
+
+    // The page on show is drawn to its end, each picture fetched once; the refresh's paging state stands.
+    EXPECT_TRUE(WaitForGrid(Names("two-", 5)));
+    std::vector<std::string> once;
+    for (const std::string& name : Names("two-", 5)) once.push_back("/p/" + name);
+    EXPECT_EQ(PictureRequests(), once);
+    EXPECT_EQ(CurrentPage.load(), 1);
+    EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "1");
+    EXPECT_TRUE(PrevDisabled());
+    EXPECT_FALSE(NextDisabled());
+
+    // The list the answer brings replaces it with its page 1.
+    AnswerPicturesAfter([](const std::string&) { return std::chrono::milliseconds(0); });
+    ServeList(Lines(Urls(Names("new-", 30))));
+    RunOnWorker(&DownloadListThread);
+    EXPECT_TRUE(WaitForGrid(Names("new-", 12)));
+    EXPECT_FALSE(NextDisabled());
+}
+
+TEST_F(PageDisplayTest, TheDisplayARefreshKeepsLeavesTheButtonsAsTheRefreshSetThem) {
+    // Page 2 holds three lines, then, after a NUL, bytes that take a while to read: the refresh comes
+    // after the display has set the placeholders and before it knows its page is short.
+    std::string file = Lines(Urls(Names("short-", 3)));
+    file += '\0';
+    file.append(std::size_t{16} << 20, 'x');
+    WritePageFile(2, file);
+    PageCount = 3;
+    OnNextPageClick();
+    ASSERT_TRUE(WaitForGrid({}));
+    OnRefreshClick();
+    EXPECT_TRUE(WaitForGrid(Names("short-", 3)));
+    EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "1");
+    EXPECT_TRUE(PrevDisabled());
+    EXPECT_FALSE(NextDisabled());  // the list the refresh asks for may have a page 2
+}
+
+TEST_F(PageDisplayTest, ADisplayThatGetsNoThreadIsStartedALittleLater) {
+    WritePageFile(2, Lines(Urls(Names("late-", 3))));
+    PageCount = 2;
+    // The displays of earlier tests have ended by now, so no worker is left to take the display asked for.
+    Pump(std::chrono::milliseconds(300));
+    form::FailThreadStarts(&ShowPageThread, 4);
+    OnNextPageClick();
+    EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "2");
+    EXPECT_TRUE(WaitForGrid(Names("late-", 3)));
+    form::FailThreadStarts(&ShowPageThread, 0);
 }
 
 TEST_F(PageDisplayTest, PreviousFromPageOneShowsPageZero) {

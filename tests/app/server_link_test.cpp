@@ -142,6 +142,7 @@ TEST_F(ServerLinkTest, UploadWindowSendsTheAddressUnchangedAndCloses) {
     const std::string addresses[] = {"http://example.org/a.gif", "", "a----b", "  spaced  ",
                                      "http://\xCD\xBC\xC6\xAC.example/1.gif"};
     const WindowHandle main = form::WindowHandleOf(form::LoadedWindowId(MainWindowTemplate()));
+    boxes.clear();
     std::string expected;
     for (const std::string& address : addresses) {
         form::SetDialogHook([&](int) {
@@ -156,6 +157,7 @@ TEST_F(ServerLinkTest, UploadWindowSendsTheAddressUnchangedAndCloses) {
         expected += kUploadHead + address;
         EXPECT_EQ(SentSinceStart(expected.size()), expected) << address;
     }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ServerLinkTest, RefreshResetsThePageAndThePagingButtonsAtOnceAndAsksAgain) {
@@ -164,12 +166,14 @@ TEST_F(ServerLinkTest, RefreshResetsThePageAndThePagingButtonsAtOnceAndAsksAgain
     kit::SetLabelCaption(MainControl(kPageLabel), "3");
     kit::SetButtonDisabled(MainControl(kPrevPageButton), false);
     kit::SetButtonDisabled(MainControl(kNextPageButton), true);
+    boxes.clear();
     OnRefreshClick();
     EXPECT_EQ(CurrentPage, 1);
     EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "1");
     EXPECT_TRUE(kit::ButtonDisabled(MainControl(kPrevPageButton)));
     EXPECT_FALSE(kit::ButtonDisabled(MainControl(kNextPageButton)));
     EXPECT_EQ(SentSinceStart(before.size() + 13), before + kRefresh);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(ServerLinkTest, PagingStaysUsableAfterARefreshFromPageTwo) {
@@ -336,6 +340,7 @@ TEST_F(ServerLinkTest, AListServerThatHangsFailsItsDownloadAfterTheReceiveTimeOu
     ASSERT_TRUE(PumpUntil(DownloadsDone));
     std::ofstream(dataFolder + "/1.txt", std::ios::binary | std::ios::trunc) << "old\r\n";
     PageCount = 5;
+    CurrentPage = 1;
     const ByteBuffer marker{0xEE, 0xEE};
     kit::SetPicture(MainControl(SlotControl(1)), marker);
     const int fetches = ListFetches();
@@ -351,11 +356,13 @@ TEST_F(ServerLinkTest, AListServerThatHangsFailsItsDownloadAfterTheReceiveTimeOu
     }
     EXPECT_EQ(Downloads() - threadsStarted, 1);
 
-    // Each fails as an empty list does: placeholders, nothing else changes.
+    // Each fails as an empty list does: nothing changes, and the page on show is shown again from its file,
+    // whose one line is no picture address.
     EXPECT_TRUE(PumpUntil(DownloadsDone, std::chrono::seconds(20)));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_EQ(ListFetches(), fetches + 2);
-    EXPECT_EQ(kit::Picture(MainControl(SlotControl(1))), PlaceholderPicture);
+    EXPECT_TRUE(PumpUntil([] { return kit::Picture(MainControl(SlotControl(1))).empty(); }));
+    EXPECT_EQ(kit::Picture(MainControl(SlotControl(2))), PlaceholderPicture);
     EXPECT_EQ(PageCount.load(), 5);
     EXPECT_EQ(ReadPageFile(1), "old\r\n");
 
@@ -365,12 +372,13 @@ TEST_F(ServerLinkTest, AListServerThatHangsFailsItsDownloadAfterTheReceiveTimeOu
 }
 
 // Last: the server goes away for good.
-TEST_F(ServerLinkTest, RefreshAfterTheServerClosedOnlyResetsThePage) {
+TEST_F(ServerLinkTest, ASendAfterTheServerClosedSaysTheConnectionFailedOncePerClick) {
     ASSERT_TRUE(server->Send(kUpload + "----bye"));
     server->Close();
     boxes.clear();
     ASSERT_TRUE(PumpUntil([] { return !boxes.empty(); }));
-    PumpUntil([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_TRUE(PumpUntil([] { return form::TcpClientClosedByServer(MainControl(kClient)); }));
+    boxes.clear();
     const int downloads = Downloads();
     for (int click = 0; click < 3; ++click) {
         CurrentPage = 2;
@@ -378,9 +386,24 @@ TEST_F(ServerLinkTest, RefreshAfterTheServerClosedOnlyResetsThePage) {
         OnRefreshClick();
         EXPECT_EQ(CurrentPage, 1);
         EXPECT_EQ(kit::LabelCaption(MainControl(kPageLabel)), "1");
-        PumpUntil([] { return false; }, std::chrono::milliseconds(50));
+        EXPECT_EQ(boxes.size(), click + 1u);
     }
-    EXPECT_EQ(boxes.size(), 1u);
+    form::SetDialogHook([](int) {
+        kit::SetEditContent(UploadControl(kAddressEdit), "http://example.org/a.gif");
+        OnUploadSendClick();
+    });
+    OnUploadClick();  // returns once the upload window is gone
+    form::SetDialogHook(nullptr);
+    EXPECT_EQ(form::LoadedWindowId(UploadWindowTemplate()), 0);
+
+    const std::string failed = "\xB7\xFE\xCE\xF1\xC6\xF7\xC1\xAC\xBD\xD3\xCA\xA7\xB0\xDC";  // 服务器连接失败
+    ASSERT_EQ(boxes.size(), 4u);
+    for (const form::MessageBoxCall& box : boxes) {
+        EXPECT_EQ(box.text, failed);
+        EXPECT_EQ(box.style, form::MB_OK | form::MB_ICONERROR | form::MB_TASKMODAL);
+        EXPECT_EQ(box.caption, kInfoCaption);
+        EXPECT_EQ(box.owner, 0u);
+    }
     EXPECT_EQ(Downloads(), downloads);
     EXPECT_EQ(server->Connections(), 1u);  // never connected again
     EXPECT_TRUE(form::TcpClientConnected(MainControl(kClient)));

@@ -111,6 +111,16 @@ int OpenConnection(const in_addr& address, int port) {
     return fd;
 }
 
+// Whether the server has closed the connection (or it broke): its end of the stream has arrived, read or
+// not. A send after that may still be taken by the system, but reaches no one.
+bool ClosedByServer(int fd) {
+    pollfd watched{fd, POLLRDHUP, 0};
+    while (poll(&watched, 1, 0) < 0) {
+        if (errno != EINTR) return false;
+    }
+    return (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 // Everything pending on the socket: one read of the pending size (at least one byte), then reads of
 // kReadSize until none is left. ended is set when the server has closed the connection (or it broke).
 ByteBuffer ReadPending(int fd, bool* ended) {
@@ -146,8 +156,8 @@ void OnReadable(ControlRef ref) {
     if (!client || client->fd < 0) return;
     bool ended = false;
     const ByteBuffer chunk = ReadPending(client->fd, &ended);
-    // The server's close ends the watching only: nothing handles it, the socket stays, and the control still
-    // counts itself connected.
+    // The server's close ends the watching: the socket stays, the control still counts itself connected,
+    // and its sends report failure from here.
     if (ended) StopWatching(*client);
 
     if (!chunk.empty()) Raise(*client, chunk);
@@ -186,6 +196,7 @@ void RaiseTcpClientData(ControlRef ref, const ByteBuffer& chunk) {
 int TcpClientSend(ControlRef ref, const Text& data) {
     return WithClient(ref, 0, [&](Client& client) {
         if (client.fd < 0) return 0;
+        const bool closed = ClosedByServer(client.fd);
         std::size_t done = 0;
         while (done < data.size()) {
             const ssize_t n = send(client.fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
@@ -202,7 +213,7 @@ int TcpClientSend(ControlRef ref, const Text& data) {
                 return 0;
             }
         }
-        return 1;
+        return closed ? 0 : 1;
     });
 }
 
@@ -214,6 +225,10 @@ ByteBuffer TcpClientData(ControlRef ref) {
 
 bool TcpClientConnected(ControlRef ref) {
     return WithClient(ref, false, [](Client& client) { return client.fd >= 0; });
+}
+
+bool TcpClientClosedByServer(ControlRef ref) {
+    return WithClient(ref, false, [](Client& client) { return client.fd >= 0 && ClosedByServer(client.fd); });
 }
 
 void CreateTcpClient(ControlRef ref, kit::Handler onData) {

@@ -20,7 +20,8 @@ int TcpClientConnect(ControlRef client, const Text& host, int port);
 
 // Sends data's bytes, nothing added, in as many send calls as needed, stopping at the first that fails
 // (the rest is dropped). 1 when every byte was handed over (an empty text counts as all), 0 when the
-// control is not connected or a send failed.
+// control is not connected, a send failed, or the server had closed the connection before (the bytes are
+// handed over all the same, and reach no one).
 int TcpClientSend(ControlRef client, const Text& data);
 
 // Inside the control's data handler: the chunk that raised it. Elsewhere: the empty buffer.
@@ -32,6 +33,9 @@ void RaiseTcpClientData(ControlRef client, const ByteBuffer& chunk);
 // True from a successful connect until the control closes its socket (another connect, or its window
 // going). The server closing the connection does not change it.
 bool TcpClientConnected(ControlRef client);
+// True once the server has closed the control's connection (or it broke), whether or not the control has
+// read up to the close yet.
+bool TcpClientClosedByServer(ControlRef client);
 
 // Window loading: the control of a new window, and the end of every control of a window going away.
 void CreateTcpClient(ControlRef client, kit::Handler onData);

@@ -1,6 +1,7 @@
 #include "platform/form/threads.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <map>
 #include <mutex>
@@ -12,30 +13,56 @@
 namespace form {
 namespace {
 
+struct StartCounts {
+    int started = 0;
+    int toFail = 0;
+};
+
 std::mutex startsMutex;
-std::map<void (*)(), int>& Starts() {
-    static auto* starts = new std::map<void (*)(), int>;
+std::map<void (*)(), StartCounts>& Starts() {
+    static auto* starts = new std::map<void (*)(), StartCounts>;
     return *starts;
+}
+
+// Takes one of the failures a test asked for on routine.
+bool TakeFailure(void (*routine)()) {
+    std::lock_guard lock(startsMutex);
+    const auto found = Starts().find(routine);
+    if (found == Starts().end() || found->second.toFail == 0) return false;
+    --found->second.toFail;
+    return true;
 }
 
 }  // namespace
 
 bool StartThread(void (*routine)()) {
-    if (routine == nullptr) return false;
+    if (routine == nullptr || TakeFailure(routine)) return false;
     try {
         std::thread(routine).detach();
     } catch (const std::system_error&) {
         return false;
     }
     std::lock_guard lock(startsMutex);
-    ++Starts()[routine];
+    ++Starts()[routine].started;
     return true;
 }
 
 int StartedThreadCount(void (*routine)()) {
     std::lock_guard lock(startsMutex);
     const auto found = Starts().find(routine);
-    return found == Starts().end() ? 0 : found->second;
+    return found == Starts().end() ? 0 : found->second.started;
+}
+
+void FailThreadStarts(void (*routine)(), int count) {
+    std::lock_guard lock(startsMutex);
+    Starts()[routine].toFail = count;
+}
+
+void RunOnUiThreadAfter(int delayMs, std::function<void()> task) {
+    kit::PostToUiThread([delayMs, task = std::move(task)]() mutable {
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QTimer::singleShot(delayMs, app, std::move(task));
+    });
 }
 
 void ProcessEvents() {

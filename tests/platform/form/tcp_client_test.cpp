@@ -194,27 +194,35 @@ TEST_F(TcpClientTest, ChunkArrivingWhileAHandlerWaitsIsItsOwn) {
     EXPECT_EQ(outerAfter, "first");
 }
 
-TEST_F(TcpClientTest, ServerCloseKeepsTheControlConnectedAndSendsNeverRaiseSigpipe) {
+TEST_F(TcpClientTest, AfterTheServerClosedSendsFailAndNoneRaisesSigpipe) {
     ASSERT_EQ(form::TcpClientConnect(Client(), "127.0.0.1", server_.Port()), 1);
     ASSERT_TRUE(server_.WaitForConnections(1));
+    EXPECT_FALSE(form::TcpClientClosedByServer(Client()));
     ASSERT_TRUE(server_.Send("last words"));
     server_.Close();
+    // The close is known before the control has read up to it: no event is handled meanwhile.
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!form::TcpClientClosedByServer(Client()) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(form::TcpClientClosedByServer(Client()));
+    EXPECT_TRUE(chunks.empty());
+
+    // Every send fails from the first, though the system may still take its bytes; none kills the process.
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
+    std::vector<int> results;
+    for (int i = 0; i < 3; ++i) {
+        results.push_back(form::TcpClientSend(Client(), "refresh"));
+        std::this_thread::sleep_for(5ms);
+    }
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(results, (std::vector<int>{0, 0, 0}));
+
+    // What came before the close still arrives; the control keeps its socket and counts itself connected.
     ASSERT_TRUE(PumpUntil([] { return !chunks.empty(); }));
     PumpUntil([] { return false; }, 100ms);
     EXPECT_EQ(Joined(), "last words");
     EXPECT_TRUE(form::TcpClientConnected(Client()));
-
-    // Sends go on being handed over until the system refuses them; none kills the process.
-    const auto previous = std::signal(SIGPIPE, SIG_DFL);
-    int result = 1;
-    for (int i = 0; i < 50 && result == 1; ++i) {
-        result = form::TcpClientSend(Client(), "refresh");
-        std::this_thread::sleep_for(5ms);
-    }
-    std::signal(SIGPIPE, previous);
-    EXPECT_EQ(result, 0);
-    EXPECT_TRUE(form::TcpClientConnected(Client()));
-    EXPECT_EQ(Joined(), "last words");
+    EXPECT_TRUE(form::TcpClientClosedByServer(Client()));
 }
 
 TEST_F(TcpClientTest, TheConnectionEndsWithItsWindow) {
