@@ -6,7 +6,6 @@
 #include <QTranslator>
 
 #include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -46,7 +45,7 @@ void LoadToolkitTranslations() {
 
 void StartFormRuntime() {
     std::signal(SIGPIPE, SIG_IGN);
-    if (!std::getenv("XX_HEAP_DEFAULT")) SetProcessHeapPolicy();
+    SetProcessHeapPolicy();
     if (QCoreApplication::instance() == nullptr) {
         // Lives to the end of the process: the program leaves through _exit, never through its destructor.
         auto* app = new QApplication(savedArgc, savedArgv);
