@@ -228,7 +228,9 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
         // A press on the bad picture itself: the window goes on answering, and the preview shows what
         // decodes as soon as it has decoded for the preview's size.
         Watch().Restart();
+        const auto workBefore = UiWatch::ThreadWork();
         kit::probe::PressLeft(first, 90, 90);
+        const auto pressWork = UiWatch::ThreadWork() - workBefore;
         const auto pressed = Clock::now();
         const bool previewShows = Watch().PumpUntil([&] { return ShowsPicture(preview); },
                                                     bad.decoding == Decoding::MayRefuse ? 300ms : 15s);
@@ -236,16 +238,18 @@ TEST_F(BadPicturesTest, EachBadPictureLeavesTheWindowAnsweringWithinTheMemoryBou
         if (bad.decoding != Decoding::MayRefuse) {
             EXPECT_TRUE(previewShows);
         }
+        EXPECT_LT(pressWork, kUiThreadHeld) << "the press held the UI thread";
         EXPECT_LT(Watch().LongestProbe(), kFrozen) << "the window froze on the preview";
         EXPECT_LT(Watch().LongestTurnWork(), kUiThreadHeld) << "the UI thread was held on the preview";
 
         std::printf("[bad picture] %s\n  longest UI-thread turn %.1f ms (%.1f ms of work), longest probe wait "
                     "%.1f ms (%d answers); another picture previewed %.1f ms after the last was sent; memory kept "
                     "+%lld KiB, peak +%lld KiB; frames seen %zu; the picture itself previewed %s %.1f ms after the "
-                    "press, UI-thread turn %.1f ms of work and probe waiting %.1f ms at most meanwhile\n",
+                    "press (which took %.1f ms of work), UI-thread turn %.1f ms of work and probe waiting %.1f ms at "
+                    "most meanwhile\n",
                     bad.what, Ms(watched), Ms(held), Ms(probed), answers, Ms(previewed - *lastSent),
                     keptKiB - ordinaryKiB, peakKiB - ordinaryKiB, framesSeen.size(), previewShows ? "" : "(not shown)",
-                    Ms(previewShown), Ms(Watch().LongestTurnWork()), Ms(Watch().LongestProbe()));
+                    Ms(previewShown), Ms(pressWork), Ms(Watch().LongestTurnWork()), Ms(Watch().LongestProbe()));
         std::fflush(stdout);
     }
 }

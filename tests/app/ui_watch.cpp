@@ -7,17 +7,6 @@
 #include "platform/form/threads.h"
 #include "platform/kit/control_properties.h"
 
-namespace {
-
-// The processor time the calling thread has spent so far.
-UiWatch::Clock::duration ThreadWork() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-}  // namespace
-
 UiWatch::UiWatch(ControlRef label) : prober_([this, label] { Probe(label); }) {}
 
 UiWatch::~UiWatch() {
@@ -28,6 +17,13 @@ UiWatch::~UiWatch() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     prober_.join();
+}
+
+UiWatch::Clock::duration UiWatch::ThreadWork() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(now.tv_sec) +
+                                                       std::chrono::nanoseconds(now.tv_nsec));
 }
 
 void UiWatch::Probe(ControlRef label) {

@@ -30,6 +30,8 @@ public:
     // The most processor time the UI thread spent in one turn: what its work cost, however busy the
     // machine is.
     Clock::duration LongestTurnWork() const { return longestTurnWork_; }
+    // The processor time the calling thread has spent so far.
+    static Clock::duration ThreadWork();
     Clock::duration LongestProbe() const;
     int ProbesAnswered() const;
 
