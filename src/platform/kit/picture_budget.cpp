@@ -19,6 +19,4 @@ bool ReserveKeptBytes(qint64 bytes) {
 
 void ReleaseKeptBytes(qint64 bytes) { kept.fetch_sub(bytes); }
 
-qint64 KeptBytes() { return kept.load(); }
-
 }  // namespace kit

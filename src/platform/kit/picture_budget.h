@@ -13,7 +13,5 @@ constexpr qint64 kAllPicturesKeepBytes = qint64(48) << 20;
 // Takes `bytes` from the budget of all pictures; false, taking nothing, when they do not fit.
 bool ReserveKeptBytes(qint64 bytes);
 void ReleaseKeptBytes(qint64 bytes);
-// What all pictures keep now.
-qint64 KeptBytes();
 
 }  // namespace kit

@@ -36,7 +36,6 @@ constexpr std::size_t kScaledFirsts = 4;
 constexpr std::size_t kRecentStills = 4;
 constexpr std::size_t kRecentStillBytes = 256 << 10;
 
-int decodings = 0;
 std::atomic<qint64> bytesHeld{0};
 
 struct CacheKey {
@@ -110,13 +109,10 @@ std::shared_ptr<PictureFrames> PictureFrames::Of(const ByteBuffer& bytes, bool a
     return Of(std::make_shared<const ByteBuffer>(bytes), animate);
 }
 
-int PictureFrames::Decodings() { return decodings; }
-
 qint64 PictureFrames::BytesHeld() { return bytesHeld.load(); }
 
 PictureFrames::PictureFrames(PictureBytes bytes, bool animate)
     : bytes_(std::move(bytes)), animate_(animate), header_(ReadPictureHeader(*bytes_)) {
-    ++decodings;
     bytesHeld += static_cast<qint64>(bytes_->size());
 }
 

@@ -43,8 +43,6 @@ public:
     // the bytes only when nobody holds them yet. Empty bytes give null.
     static std::shared_ptr<PictureFrames> Of(PictureBytes bytes, bool animate);
     static std::shared_ptr<PictureFrames> Of(const ByteBuffer& bytes, bool animate);
-    // How many pictures have been made so far.
-    static int Decodings();
     // The bytes of all pictures held now (by boxes, and by decoding under way), each picture once however
     // many boxes show it. Safe on any thread.
     static qint64 BytesHeld();

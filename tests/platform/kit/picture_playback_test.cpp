@@ -179,10 +179,14 @@ TEST_F(PicturePlaybackTest, APageDisplayDecodesThePlaceholderOnlyOnce) {
 
     std::vector<kit::PictureBox*> grid;
     for (int n = 0; n < 12; ++n) grid.push_back(Make(30 + n, {180, 180}, kit::kPictureShrinkToFit, true));
+    // Page 1 decodes it; once every box has gone on to its own picture, the decoded placeholder stays for
+    // the next page's boxes.
+    std::weak_ptr<kit::PictureFrames> decoded;
     for (int page = 1; page <= 3; ++page) {
-        const int before = kit::PictureFrames::Decodings();
+        if (page > 1) EXPECT_FALSE(decoded.expired()) << "page " << page;
         for (kit::PictureBox* box : grid) box->SetPicture(placeholder);
-        EXPECT_EQ(kit::PictureFrames::Decodings() - before, page == 1 ? 1 : 0) << "page " << page;
+        if (page == 1) decoded = kit::PictureFrames::Of(placeholder, true);
+        EXPECT_EQ(kit::PictureFrames::Of(placeholder, true), decoded.lock()) << "page " << page;
         for (int n = 0; n < 12; ++n) grid[static_cast<std::size_t>(n)]->SetPicture(Layered(20 + n, 10));
         EXPECT_EQ(grid[0]->PictureSize(), QSize(20, 10));
     }
