@@ -1,30 +1,29 @@
-// The picture list, served by a loopback peer, fetched and cut into page files on the real main window.
-// Every line of the input is put behind the address of a port where nothing listens, so the page display
-// that follows the download asks nothing outside this machine; the rest of each line is the input's.
-#include <atomic>
-#include <thread>
-
+// The picture list, as the list server sends it, decoded and cut into page files on the real main window.
+// The list request is answered in this process: the target's own WebRequest below takes the place of the
+// program's and hands over the input's list as the response body, so a run waits on no socket. Every line
+// of the input is put behind an address of a scheme no fetch takes, so the page display that follows the
+// download reads its page file and asks nothing of anyone; the rest of each line is the input's.
 #include "app/app_globals.h"
+#include "app/app_settings.h"
 #include "app/list_download.h"
 #include "app/page_files.h"
 #include "fuzz_input.h"
-#include "http_peer.h"
 #include "main_window_harness.h"
 #include "platform/form/files.h"
-#include "platform/form/threads.h"
+#include "web/web_request.h"
 
 namespace {
 
-peers::HttpPeer* lists = nullptr;
-std::string nowhere;
+constexpr char kUnfetchable[] = "unfetched://list/";
+ByteBuffer served;
 
-std::string ListOf(const std::uint8_t* data, std::size_t size) {
+ByteBuffer ListOf(const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::string list;
     for (std::size_t at = 0;;) {
         const std::size_t end = input.find("\r\n", at);
-        list += "http://" + nowhere + "/" + input.substr(at, end == std::string::npos ? end : end - at);
-        if (end == std::string::npos) return list;
+        list += kUnfetchable + input.substr(at, end == std::string::npos ? end : end - at);
+        if (end == std::string::npos) return ByteBuffer(list.begin(), list.end());
         list += "\r\n";
         at = end + 2;
     }
@@ -32,25 +31,21 @@ std::string ListOf(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+// The list server's answer: the list's bytes, whatever the request asked besides its address.
+ByteBuffer WebRequest(const Text& url, std::optional<std::int32_t>, const std::optional<Text>&, Text*, Text*, Text*,
+                      Text*, std::optional<bool>, ByteBuffer*, const std::optional<Text>&, Text*) {
+    FUZZ_CHECK(url == "http://" + Settings().listHost + "/all.txt");
+    return served;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    lists = new peers::HttpPeer;
-    nowhere = fuzzharness::NowhereHost();
-    fuzzharness::LoadMainWindow(lists->HostPort());
+    fuzzharness::LoadMainWindow(fuzzharness::NowhereHost());
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    lists->Answer(peers::Reply::Ok(ListOf(data, size)));
-    std::atomic<bool> done{false};
-    std::thread worker([&] {
-        DownloadPictureList();
-        done = true;
-    });
-    while (!done) {
-        form::ProcessEvents();
-        std::this_thread::yield();
-    }
-    worker.join();
+    served = ListOf(data, size);
+    fuzzharness::RunOnWorker(&DownloadPictureList);
     fuzzharness::PumpUntilWorkersEnd();
 
     // The page files hold the list's lines in order, each followed by CR LF.

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "fuzz_input.h"
+#include "quiet_noise.h"
 #include "virtual_screen.h"
 #include "platform/kit/control_factory.h"
 #include "platform/kit/control_properties.h"
@@ -20,6 +21,7 @@ QWidget* window = nullptr;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    quietnoise::DropKnownNoise();
 #ifdef SCREEN_DEPTH
     StartVirtualScreen(SCREEN_DEPTH);
 #else

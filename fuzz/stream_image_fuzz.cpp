@@ -1,9 +1,11 @@
 // Picture bytes loaded into a stream image, measured, copied and released.
 #include "fuzz_input.h"
+#include "quiet_noise.h"
 #include "shadow/gdiplus_startup.h"
 #include "shadow/stream_image.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    quietnoise::DropKnownNoise();
     StartGdiplus();
     return 0;
 }

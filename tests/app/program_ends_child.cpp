@@ -1,9 +1,19 @@
 // The real program start with one way to end, chosen by the first argument. Message boxes are answered
 // at once and written to standard output; so is a line from an exit routine registered after
 // FreeGlobals, which shows whether the exit routines ran. The program's server is a peer in this
-// process, or, for "no-server", a port where nothing listens.
+// process, or, for "no-server", a port where nothing listens. For "no-hand-off" the process can make no
+// event descriptor, as one that has run out of descriptors.
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <unistd.h>
 #include <cstring>
 #include <string>
@@ -66,13 +76,35 @@ void Act() {
     }
 }
 
+// From here on every call that makes an event descriptor fails with EMFILE.
+void RefuseEventDescriptors() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_eventfd2, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_eventfd, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EMFILE),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+        std::printf("event descriptors could not be refused\n");
+        std::exit(1);
+    }
+}
+
 int ChildMain() {
-    form::StartFormRuntime();
     form::SetMessageBoxHook([](const form::MessageBoxCall& box) {
         std::printf("box [%s] style %#x: %s\n", Visible(box.caption).c_str(), box.style, Visible(box.text).c_str());
         std::fflush(stdout);
         return form::IDOK;
     });
+    if (std::strcmp(scenario, "no-hand-off") == 0) {
+        RefuseEventDescriptors();
+        form::StartFormRuntime();
+        std::printf("started without a hand-off\n");
+        return 0;
+    }
+    form::StartFormRuntime();
     if (std::strcmp(scenario, "no-start-window") == 0) {
         form::LoadStartWindow(nullptr);
         return 0;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -46,6 +47,10 @@ TEST(ProgramEnds, ExitCodesAndExitRoutines) {
         {"fatal-worker", 255, "box [错误] style 0x2010: 运行时出错!||错误信息：from a worker|\n"},
         {"allocation", 255, "box [错误] style 0x2010: 运行时出错!||错误信息：分配 4611686018427387904 字节内存失败!|\n"},
         {"no-start-window", 255, "box [错误] style 0x2010: 运行时出错!||错误信息：载入启动窗口失败|\n"},
+        // No work can be handed to the UI thread: the report, before any window exists.
+        {"no-hand-off", 255,
+         "box [错误] style 0x2010: 运行时出错!||错误代码：" + std::to_string(EMFILE) +
+             "||错误信息：无法建立界面线程的任务交接|\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = RunChild(c.scenario);

@@ -3,13 +3,18 @@
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 #include "platform/form/exit.h"
+#include "platform/form/fatal_report.h"
+#include "platform/form/form_texts.h"
 #include "platform/form/process_heap.h"
 #include "platform/kit/ui_thread.h"
 
@@ -41,6 +46,29 @@ void LoadToolkitTranslations() {
     }
 }
 
+// Qt draws windows on screens of 15 bits a pixel or more; on fewer (a colour-mapped 8-bit screen) it has
+// no picture format for them and every window stays black. The program cannot be used there: it says so
+// once and ends.
+constexpr int kLeastDrawableDepth = 15;
+constexpr int kNoDrawableScreen = 1;
+
+void RequireDrawableScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr || screen->depth() >= kLeastDrawableDepth) return;
+    std::fprintf(stderr, "%s: cannot draw windows on a screen of %d bits a pixel; use a screen of 16 or 24 bits\n",
+                 qPrintable(QCoreApplication::applicationName()), screen->depth());
+    ExitProgram(kNoDrawableScreen);
+}
+
+// Without the hand-off, work from other threads could only run on those threads, beside the UI thread's
+// own: the program cannot run. The report starts the runtime again for its box; it does not report twice.
+void StartUiThreadHandOff() {
+    static bool reported = false;
+    if (kit::StartUiThreadHandOff() || reported) return;
+    reported = true;
+    FatalError(errno, Text(kFormUiHandOffFailed));
+}
+
 }  // namespace
 
 void StartFormRuntime() {
@@ -53,10 +81,11 @@ void StartFormRuntime() {
         QFont font(QStringLiteral("WenQuanYi Micro Hei"));
         font.setPixelSize(13);
         QApplication::setFont(font);
+        RequireDrawableScreen();
         EnterProgramFolder();
     }
     LoadToolkitTranslations();
-    kit::StartUiThreadHandOff();
+    StartUiThreadHandOff();
 }
 
 void RunProgram(int argc, char** argv, int (*programMain)()) {

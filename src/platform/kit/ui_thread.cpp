@@ -92,10 +92,10 @@ void Drain() {
 
 }  // namespace
 
-void StartUiThreadHandOff() {
-    if (wakeFd >= 0 || QCoreApplication::instance() == nullptr || !OnUiThread()) return;
+bool StartUiThreadHandOff() {
+    if (wakeFd >= 0 || QCoreApplication::instance() == nullptr || !OnUiThread()) return true;
     const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) return false;
     auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [fd] {
         std::uint64_t count = 0;
@@ -109,6 +109,7 @@ void StartUiThreadHandOff() {
         Drain();
     });
     wakeFd = fd;
+    return true;
 }
 
 bool OnUiThread() {

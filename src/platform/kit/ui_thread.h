@@ -11,8 +11,10 @@
 
 namespace kit {
 
-// Sets up the hand-off; called on the UI thread before any other thread can reach a control.
-void StartUiThreadHandOff();
+// Sets up the hand-off; called on the UI thread before any other thread can reach a control. False when
+// the wake-up descriptor cannot be made (errno tells why): then no task can be handed over, and the
+// program must not run. Without an application, or off its thread, it waits for a later call.
+bool StartUiThreadHandOff();
 
 // True on the thread that runs the application's event loop, or when there is no application yet.
 bool OnUiThread();

@@ -160,40 +160,47 @@ TEST_F(UiThreadTest, AWorkerReadsBackItsOwnWrites) {
 }
 
 // A job that runs a nested event loop (as a message box does) holds nothing behind it: a write queued
-// before the loop started and a read asked for while it runs are both carried out, and the read gets its
-// answer, before the loop ends.
+// behind it before the loop started is carried out while the loop runs, with nothing else queued meanwhile
+// to wake the UI thread; then a read asked for while it runs gets its answer before the loop ends.
 TEST_F(UiThreadTest, JobsQueuedBehindANestedLoopRunWhileItRuns) {
     const ControlRef label{kWindow, 2};
     kit::SetLabelCaption(label, "before");
-    std::atomic<bool> answered{false}, loopEnded{false};
-    bool answeredWhileLooping = false;
+    std::atomic<bool> written{false}, answered{false}, loopEnded{false};
+    bool writtenWhileLooping = false, answeredWhileLooping = false;
     Text answer;
     std::thread reader;
-    // Both are queued before the UI thread runs anything: the loop's job first, the write behind it.
+    // All are queued before the UI thread runs anything: the loop's job first, the write and a mark behind.
     std::thread boxOwner([&] {
         kit::PostToUiThread([&] {
-            reader = std::thread([&] {
-                answer = kit::LabelCaption(label);
-                answered = true;
-            });
             QEventLoop loop;
             QTimer check;
             QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+                // Looks at nothing through the kit, which would run the queue itself.
+                if (written && !reader.joinable()) {
+                    reader = std::thread([&] {
+                        answer = kit::LabelCaption(label);
+                        answered = true;
+                    });
+                }
                 if (answered) loop.quit();
             });
             check.start(1);
             QTimer::singleShot(5000, &loop, &QEventLoop::quit);
             loop.exec();
+            writtenWhileLooping = written;
             answeredWhileLooping = answered;
             loopEnded = true;
         });
+        kit::SetLabelCaption(label, "written");
+        kit::PostToUiThread([&] { written = true; });
     });
     boxOwner.join();
-    std::thread writer([&] { kit::SetLabelCaption(label, "written"); });
-    writer.join();
     PumpUntil(loopEnded);
-    PumpUntil(answered);
-    reader.join();
+    if (reader.joinable()) {
+        PumpUntil(answered);
+        reader.join();
+    }
+    EXPECT_TRUE(writtenWhileLooping);
     EXPECT_TRUE(answeredWhileLooping);
     EXPECT_EQ(answer, "written");
 }
