@@ -1,8 +1,11 @@
 #include "platform/form/threads.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -40,6 +43,28 @@ int StartedThreadCount(void (*routine)()) {
 
 void ProcessEvents() {
     if (QCoreApplication::instance() != nullptr && kit::OnUiThread()) QCoreApplication::processEvents();
+}
+
+void RunOffUiThread(const std::function<void()>& work) {
+    if (QCoreApplication::instance() == nullptr || !kit::OnUiThread()) {
+        work();
+        return;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread([&work, done] {
+            work();
+            done->store(true);
+            // Wakes the wait below.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::system_error&) {
+        work();
+        return;
+    }
+    while (!done->load()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 }  // namespace form

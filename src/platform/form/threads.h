@@ -1,5 +1,6 @@
 #pragma once
 // Worker threads and event processing.
+#include <functional>
 
 namespace form {
 
@@ -11,5 +12,11 @@ int StartedThreadCount(void (*routine)());
 
 // Dispatches the calling thread's pending events until none is left. Worker threads have none.
 void ProcessEvents();
+
+// Runs work and returns when it is done. On the UI thread, work runs on a thread of its own while the
+// UI thread's events go on, so windows keep painting and work handed to the UI thread gets done; user
+// input waits until the work is done, as it would had the UI thread done the work itself. Elsewhere work
+// runs on the calling thread.
+void RunOffUiThread(const std::function<void()>& work);
 
 }  // namespace form
