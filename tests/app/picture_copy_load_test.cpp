@@ -84,8 +84,9 @@ protected:
     static inline peers::TcpPeer* server = nullptr;
 };
 
-// A frozen window stood still for seconds; one that answers waits milliseconds. Only a freeze counts.
-constexpr auto kFrozen = 1500ms;
+// A frozen window stood still for seconds; one that answers keeps the probe waiting milliseconds. Only a
+// freeze counts, so the bound is generous.
+constexpr auto kFrozen = 500ms;
 // What the program may hold 5 s after a copy beyond what it held before: the clipboard's own share of
 // the picture, not copies of it.
 constexpr long long kHeldAfterKiB = 512 << 10;
