@@ -24,12 +24,12 @@ namespace {
 // clipboard once more, a third larger, for a paste that few web pages would take.
 constexpr qsizetype kInlinePictureLimit = 16 << 20;
 
-// Memory of tens of megabytes is asked to come in huge pages, where the system offers them: filled in
-// pages of 4 KB, a large picture's bytes cost tens of thousands of page faults, which take longer than
-// the reading itself, and as many again when they are let go.
+// A large picture's bytes are asked to come in huge pages, where the system offers them: in pages of
+// 4 KB they cost tens of thousands of page faults, which take longer than reading them, and as many
+// again when they are let go. Blocks from 32 MB up are mapped of their own, so the advice is theirs alone.
 void AdviseHugePages(QByteArray& bytes) {
     constexpr std::uintptr_t kHugePage = 2 << 20;
-    if (bytes.size() < 16 * static_cast<qsizetype>(kHugePage)) return;
+    if (bytes.size() < (32 << 20)) return;
     const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
     const std::uintptr_t first = (start + kHugePage - 1) & ~(kHugePage - 1);
     const std::uintptr_t end = (start + bytes.size()) & ~(kHugePage - 1);
