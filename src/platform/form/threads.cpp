@@ -55,8 +55,7 @@ void RunOffUiThread(const std::function<void()>& work) {
         std::thread([&work, done] {
             work();
             done->store(true);
-            // Wakes the wait below.
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+            kit::PostToUiThread([] {});  // wakes the wait below
         }).detach();
     } catch (const std::system_error&) {
         work();

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 #include "platform/form/threads.h"
 #include "platform/kit/ui_thread.h"
@@ -93,13 +95,29 @@ PictureFormats FormatsOf(const std::vector<QString>& files) {
     return formats;
 }
 
+// The clipboard's data, which lets go of its picture off the UI thread when the clipboard lets go of it:
+// handing a large picture's memory back takes a while.
+class PictureData : public QMimeData {
+public:
+    ~PictureData() override {
+        QByteArray picture = data(kPictureFormat);
+        removeFormat(kPictureFormat);
+        try {
+            std::thread([picture = std::move(picture)] {}).detach();
+        } catch (const std::system_error&) {
+        }
+    }
+
+    static constexpr char kPictureFormat[] = "image/gif";
+};
+
 bool PutOnClipboard(const PictureFormats& formats) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
         return false;
     }
-    QPointer<QMimeData> data = new QMimeData;
-    if (formats.picture) data->setData("image/gif", *formats.picture);
+    QPointer<QMimeData> data = new PictureData;
+    if (formats.picture) data->setData(PictureData::kPictureFormat, *formats.picture);
     data->setData("text/html", formats.html);
     data->setData("text/uri-list", formats.uriList);
     data->setData("x-special/gnome-copied-files", formats.copiedFiles);
