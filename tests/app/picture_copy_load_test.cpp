@@ -105,6 +105,7 @@ TEST_F(PictureCopyLoadTest, CopyKeepsTheWindowAnsweringAndLetsGoOfWhatItTook) {
         kit::SetPicture(MainControl(kPreviewBox), GifOfSize(c.size));
         watch.Pump(1s);
         const long long beforeKiB = ResidentKiB();
+        const bool peakKnown = ResetPeakResident();
 
         std::optional<Clock::time_point> boxShown;
         form::SetMessageBoxHook([&](const form::MessageBoxCall&) {
@@ -124,8 +125,9 @@ TEST_F(PictureCopyLoadTest, CopyKeepsTheWindowAnsweringAndLetsGoOfWhatItTook) {
         const long long afterKiB = ResidentKiB();
 
         std::printf("[copy] %s: box after %.1f ms, probe waited %.1f ms at most (%d answers); resident "
-                    "%+lld KiB 5 s after\n",
-                    c.what, Ms(*boxShown - clicked), Ms(copyProbe), answers, afterKiB - beforeKiB);
+                    "%+lld KiB 5 s after, %+lld KiB at the peak%s\n",
+                    c.what, Ms(*boxShown - clicked), Ms(copyProbe), answers, afterKiB - beforeKiB,
+                    PeakResidentKiB() - beforeKiB, peakKnown ? "" : " (peak unknown)");
         std::fflush(stdout);
         EXPECT_LT(copyProbe, kFrozen) << "the window froze";
         if (kMemoryTellsTheProgramsOwn) {
