@@ -23,7 +23,7 @@ constexpr char kHtmlDocumentClass[] = "{25336920-03F9-11CF-8FD0-00AA00686F13}";
 
 void OnCopyClick() {
     const Text path = ConcatText(form::SpecialFolder(form::CSIDL_APPDATA), kClipboardPictureName);
-    form::WriteFile(path, kit::Picture(MainControl(kPreviewBox)));
+    form::WritePictureFile(path, MainControl(kPreviewBox));
     if (CopyPictureToClipboard(path) == 1) {
         form::ShowMessageBox(kCopySucceeded, 0);
     } else {

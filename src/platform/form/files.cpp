@@ -7,9 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "platform/codepage/codepage.h"
+#include "platform/form/threads.h"
+#include "platform/kit/control_registry.h"
+#include "platform/kit/picture_box.h"
+#include "platform/kit/ui_thread.h"
 
 namespace form {
 namespace {
@@ -77,6 +82,18 @@ int WriteFile(const Text& path, const ByteBuffer& bytes) {
         return 0;
     }
     return 1;
+}
+
+int WritePictureFile(const Text& path, ControlRef pictureBox) {
+    std::shared_ptr<const ByteBuffer> picture;
+    kit::RunOnUiThread([&] {
+        if (auto* box = dynamic_cast<kit::PictureBox*>(kit::FindControl(pictureBox))) picture = box->SharedPicture();
+    });
+    static const ByteBuffer none;
+    const ByteBuffer& bytes = picture ? *picture : none;
+    int written = 0;
+    RunOffUiThread([&] { written = WriteFile(path, bytes); });
+    return written;
 }
 
 bool FileExists(const Text& path) {

@@ -2,6 +2,7 @@
 // Files by code page 936 path texts. Both "\" and "/" separate folders; the text is converted to UTF-8
 // for the file system.
 #include "base/text.h"
+#include "base/window_ref.h"
 
 namespace form {
 
@@ -12,6 +13,11 @@ ByteBuffer ReadFile(const Text& path);
 // written to a temporary file beside it and renamed over it, so a reader sees the old or the new content
 // whole. Folders are not created; an empty path writes nothing. 1 on success, 0 on failure.
 int WriteFile(const Text& path, const ByteBuffer& bytes);
+
+// Writes the picture that a picture box holds, as WriteFile writes bytes, without a copy of them. On the
+// UI thread the writing runs off it (RunOffUiThread), so a picture of any size keeps the windows
+// answering.
+int WritePictureFile(const Text& path, ControlRef pictureBox);
 
 // True when the path names an existing file or folder.
 bool FileExists(const Text& path);

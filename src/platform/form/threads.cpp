@@ -1,9 +1,12 @@
 #include "platform/form/threads.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
+#include <atomic>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -67,6 +70,27 @@ void RunOnUiThreadAfter(int delayMs, std::function<void()> task) {
 
 void ProcessEvents() {
     if (QCoreApplication::instance() != nullptr && kit::OnUiThread()) QCoreApplication::processEvents();
+}
+
+void RunOffUiThread(const std::function<void()>& work) {
+    if (QCoreApplication::instance() == nullptr || !kit::OnUiThread()) {
+        work();
+        return;
+    }
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    try {
+        std::thread([&work, done] {
+            work();
+            done->store(true);
+            kit::PostToUiThread([] {});  // wakes the wait below
+        }).detach();
+    } catch (const std::system_error&) {
+        work();
+        return;
+    }
+    while (!done->load()) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
 }
 
 }  // namespace form

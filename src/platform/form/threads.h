@@ -18,4 +18,11 @@ void RunOnUiThreadAfter(int delayMs, std::function<void()> task);
 // Dispatches the calling thread's pending events until none is left. Worker threads have none.
 void ProcessEvents();
 
+// Runs work and returns when it is done. On the UI thread, work runs on a thread of its own while the
+// UI thread's events go on, so windows keep painting and work handed to the UI thread gets done; user
+// input waits until the work is done, as it would had the UI thread done the work itself. The end of the
+// work reaches the UI thread through the kit's hand-off, which the form runtime's start sets up.
+// Elsewhere work runs on the calling thread.
+void RunOffUiThread(const std::function<void()>& work);
+
 }  // namespace form

@@ -162,6 +162,30 @@ TEST_F(HtmlDocumentTest, HtmlCarriesThePictureInlineWithTheTypeItsBytesName) {
     }
 }
 
+// A picture of more than 16 MB is not carried in the HTML, which would hold it a third larger once more:
+// the HTML refers to the file by its URL, and the exact bytes still go as "image/gif".
+TEST_F(HtmlDocumentTest, HtmlRefersToAPictureOfMoreThan16MbByTheFilesUrl) {
+    constexpr qsizetype kLimit = 16 << 20;
+    for (const qsizetype size : {kLimit, kLimit + 1}) {
+        SCOPED_TRACE(size);
+        const QByteArray picture = "GIF89a" + QByteArray(size - 6, '\x7f');
+        WritePicture(picture);
+        html::probe::ClearClipboard();
+        EXPECT_TRUE(CopyThroughDocument(ProgramPath()));
+        EXPECT_TRUE(Format("image/gif") == picture);
+        EXPECT_EQ(Format("text/uri-list"), FileUrl() + "\r\n");
+        const QByteArray html = Format("text/html");
+        if (size > kLimit) {
+            EXPECT_EQ(html, "<img src=\"" + FileUrl() + "\">");
+            continue;
+        }
+        const std::optional<InlinePicture> inlined = InlinePictureOf(html);
+        ASSERT_TRUE(inlined) << html.left(100).toStdString();
+        EXPECT_EQ(inlined->type, "image/gif");
+        EXPECT_TRUE(inlined->bytes == picture);
+    }
+}
+
 TEST_F(HtmlDocumentTest, UnreadableOrEmptyPictureStillCopiesTheReference) {
     for (bool exists : {false, true}) {
         SCOPED_TRACE(exists);
