@@ -12,9 +12,7 @@
 
 #include "platform/codepage/codepage.h"
 #include "platform/form/threads.h"
-#include "platform/kit/control_registry.h"
-#include "platform/kit/picture_box.h"
-#include "platform/kit/ui_thread.h"
+#include "platform/kit/control_properties.h"
 
 namespace form {
 namespace {
@@ -85,10 +83,7 @@ int WriteFile(const Text& path, const ByteBuffer& bytes) {
 }
 
 int WritePictureFile(const Text& path, ControlRef pictureBox) {
-    std::shared_ptr<const ByteBuffer> picture;
-    kit::RunOnUiThread([&] {
-        if (auto* box = dynamic_cast<kit::PictureBox*>(kit::FindControl(pictureBox))) picture = box->SharedPicture();
-    });
+    const std::shared_ptr<const ByteBuffer> picture = kit::SharedPicture(pictureBox);
     static const ByteBuffer none;
     const ByteBuffer& bytes = picture ? *picture : none;
     int written = 0;

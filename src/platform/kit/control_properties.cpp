@@ -75,6 +75,12 @@ ByteBuffer Picture(ControlRef box) {
     return bytes;
 }
 
+std::shared_ptr<const ByteBuffer> SharedPicture(ControlRef box) {
+    PictureBytes bytes;
+    WithControl<PictureBox>(box, [&](PictureBox& p) { bytes = p.SharedPicture(); });
+    return bytes;
+}
+
 void SetPicture(ControlRef box, const ByteBuffer& bytes) {
     // On the UI thread the box finds bytes it already shows without a copy.
     if (OnUiThread()) {

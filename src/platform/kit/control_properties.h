@@ -5,6 +5,7 @@
 // is in place before any later access to a control through the kit, on any thread, can see the control.
 // A reference whose control is gone, or that names a control of another kind, reads the empty value and
 // ignores writes.
+#include <memory>
 #include <optional>
 
 #include "base/text.h"
@@ -30,6 +31,8 @@ void exui_charuwenben_EditboxEx(ControlRef box, int position, const Text& text,
 // Picture boxes: a copy of exactly the bytes last written; the empty buffer empties the box. Bytes handed
 // over whole are held as they are, not copied, and shared with every box that shows them.
 ByteBuffer Picture(ControlRef box);
+// The same bytes, shared rather than copied: null when the box holds none. They never change.
+std::shared_ptr<const ByteBuffer> SharedPicture(ControlRef box);
 void SetPicture(ControlRef box, const ByteBuffer& bytes);
 void SetPicture(ControlRef box, ByteBuffer&& bytes);
 // The picture of one box, byte for byte, becomes another's, shared rather than copied.

@@ -13,6 +13,21 @@
 #include <mutex>
 #include <thread>
 
+// Under a sanitizer the heap is the sanitizer's: the C library's trim has no heap of its own to trim and
+// must not run.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VELMORA_SANITIZED_HEAP 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VELMORA_SANITIZED_HEAP 1
+#endif
+#ifdef VELMORA_SANITIZED_HEAP
+constexpr bool kTrimHeap = false;
+#else
+constexpr bool kTrimHeap = true;
+#endif
+
 namespace kit {
 namespace {
 
@@ -47,7 +62,7 @@ Jobs* theJobs = nullptr;
             if (trim) jobs.trim = false;
         }
         jobs.changed.notify_all();
-        if (trim) malloc_trim(0);
+        if (trim && kTrimHeap) malloc_trim(0);
     }
 }
 
