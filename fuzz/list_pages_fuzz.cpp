@@ -2,10 +2,12 @@
 // The list request is answered in this process: the target's own WebRequest below takes the place of the
 // program's and hands over the input's list as the response body, so a run waits on no socket. Every line
 // of the input is put behind an address of a scheme no fetch takes, so the page display that follows the
-// download reads its page file and asks nothing of anyone; the rest of each line is the input's.
+// download would read its page file and ask nothing of anyone (it is held off); the rest of each line is
+// the input's.
 #include "app/app_globals.h"
 #include "app/app_settings.h"
 #include "app/list_download.h"
+#include "app/page_display.h"
 #include "app/page_files.h"
 #include "fuzz_input.h"
 #include "main_window_harness.h"
@@ -40,6 +42,9 @@ ByteBuffer WebRequest(const Text& url, std::optional<std::int32_t>, const std::o
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzharness::LoadMainWindow(fuzzharness::NowhereHost());
+    // The page display each download asks for is held off for good: this target takes the list apart into
+    // page files, and a run need not wait for the grid.
+    BeginPagingChange();
     return 0;
 }
 

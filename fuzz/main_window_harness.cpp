@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -26,7 +25,6 @@ namespace fuzzharness {
 namespace {
 
 int boxes = 0;
-int loadedThreads = 0;
 
 // The thread that does the runs' work off the UI thread, made once: making a thread costs more than most
 // runs do.
@@ -68,15 +66,6 @@ private:
 };
 Worker* worker = nullptr;
 
-int ThreadCount() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
-    }
-    return 0;
-}
-
 }  // namespace
 
 void LoadMainWindow(const std::string& listHost) {
@@ -109,7 +98,6 @@ void LoadMainWindow(const std::string& listHost) {
     wm::ShowWindow(form::WindowHandleOf(form::LoadedWindowId(MainWindowTemplate())), wm::SW_HIDE);
     form::ProcessEvents();
     worker = new Worker;
-    loadedThreads = ThreadCount();
 }
 
 void RunOnWorker(const std::function<void()>& work) { worker->Run(work); }
@@ -117,15 +105,13 @@ void RunOnWorker(const std::function<void()>& work) { worker->Run(work); }
 std::string NowhereHost() { return "127.0.0.1:" + std::to_string(peers::TcpPeer::UnusedPort()); }
 
 void PumpUntilWorkersEnd(int limitMs) {
+    // A worker that hangs shows as the fuzzer's timeout instead.
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
     do {
         form::ProcessEvents();
-        if (ThreadCount() <= loadedThreads) return;
-        std::this_thread::yield();
+        if (form::UnfinishedThreadRoutines() == 0) return;
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     } while (std::chrono::steady_clock::now() < end);
-    // A thread that outlives the limit is taken as a lasting one of the libraries; a worker that hangs
-    // shows as the fuzzer's timeout instead.
-    loadedThreads = ThreadCount();
 }
 
 int BoxCount() { return boxes; }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 #include "base/text.h"
@@ -31,8 +30,8 @@ private:
     void WriteInTurn();
 
     std::mutex mutex_;
-    std::condition_variable given_;
+    std::condition_variable changed_;
     std::deque<std::pair<std::int32_t, ByteBuffer>> files_;
     bool finishing_ = false;
-    std::thread thread_;
+    bool writing_ = false;  // a thread writes the files given
 };

@@ -4,8 +4,12 @@
 
 namespace form {
 
-// Starts routine on a new detached thread; nobody waits for it. False when no thread could be started.
+// Starts routine on a thread of its own that nobody waits for: one that ran a routine a moment ago and
+// waits for another, or a new detached one. False when no thread could be started.
 bool StartThread(void (*routine)());
+bool StartThread(std::function<void()> routine);
+// How many routines started with StartThread have not finished (for tests).
+int UnfinishedThreadRoutines();
 // How many threads StartThread has started on routine so far (for tests).
 int StartedThreadCount(void (*routine)());
 // For tests: the next count starts on routine fail as if the system had no thread to give.

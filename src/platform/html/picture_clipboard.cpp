@@ -13,8 +13,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <system_error>
-#include <thread>
 
 #include "platform/form/threads.h"
 #include "platform/kit/ui_thread.h"
@@ -102,10 +100,7 @@ public:
     ~PictureData() override {
         QByteArray picture = data(kPictureFormat);
         removeFormat(kPictureFormat);
-        try {
-            std::thread([picture = std::move(picture)] {}).detach();
-        } catch (const std::system_error&) {
-        }
+        form::StartThread([picture = std::move(picture)] {});
     }
 
     static constexpr char kPictureFormat[] = "image/gif";
