@@ -21,20 +21,6 @@ using gifmaker::GifMaker;
 using Clock = std::chrono::steady_clock;
 
 constexpr long long kMemoryBoundKiB = 100 << 10;
-// A sanitizer's shadow memory and its quarantine of freed blocks make resident memory say little of
-// the program's own.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define MEMORY_UNDER_A_SANITIZER
-#endif
-#elif defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define MEMORY_UNDER_A_SANITIZER
-#endif
-#ifdef MEMORY_UNDER_A_SANITIZER
-constexpr bool kMemoryTellsTheProgramsOwn = false;
-#else
-constexpr bool kMemoryTellsTheProgramsOwn = true;
-#endif
 // A picture's work on the UI thread is meant to take milliseconds; the faults this catches froze the
 // window for a second or more. Only a freeze counts, so the bound is generous.
 constexpr auto kFrozen = 500ms;
