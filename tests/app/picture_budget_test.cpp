@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/app_globals.h"
@@ -57,17 +58,23 @@ protected:
     }
 
     // Pumps until slots 1 … 12 show the pictures named, each of its size.
-    static bool ShowsPage(const std::vector<std::string>& names, const std::vector<std::size_t>& sizes) {
+    static ::testing::AssertionResult ShowsPage(const std::vector<std::string>& names,
+                                                const std::vector<std::size_t>& sizes) {
         std::size_t checked = 0;  // slots that showed theirs: each picture is compared once
-        return PumpUntil(
+        const auto expectedSize = [&](std::size_t i) { return names[i].empty() ? 0 : sizes[i]; };
+        const bool shown = PumpUntil(
             [&] {
-                while (checked < names.size() && SlotBytes(static_cast<int>(checked) + 1).size() ==
-                                                     (names[checked].empty() ? 0 : sizes[checked]))
+                while (checked < names.size() && SlotBytes(static_cast<int>(checked) + 1).size() == expectedSize(checked)) {
                     if (!ShowsLarge(static_cast<int>(checked) + 1, names[checked], sizes[checked])) return false;
-                    else ++checked;
+                    ++checked;
+                }
                 return checked == names.size();
             },
             120s);
+        if (shown) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "slot " << checked + 1 << " holds "
+                                             << SlotBytes(static_cast<int>(checked) + 1).size() << " bytes, not "
+                                             << expectedSize(checked);
     }
 };
 
@@ -112,9 +119,10 @@ TEST_F(PictureBudgetTest, PagesOfLargePicturesShowAndOneBeyondTheBudgetFails) {
     std::printf("twelve pictures of %zu bytes: peak resident %lld MiB\n", kLarge,
                 peakKnown ? PeakResidentKiB() >> 10 : -1);
 
-    // The next page's pictures come as the last page's go; eleven of them leave less than the huge one
-    // needs.
+    // The next page's pictures come as the last page's go, even while the UI thread is busy a moment as the
+    // page changes and so lets go of them late; eleven of them leave less than the huge one needs.
     OnNextPageClick();
+    std::this_thread::sleep_for(1s);
     std::vector<std::string> page2(list.begin() + 12, list.end());
     page2.back() = "";
     EXPECT_TRUE(ShowsPage(page2, std::vector<std::size_t>(12, kLarge))) << "page 2";
