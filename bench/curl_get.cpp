@@ -25,7 +25,9 @@ std::size_t Append(char* data, std::size_t size, std::size_t count, void* user) 
 
 }  // namespace
 
-std::string CurlGet(const std::string& url) {
+std::string CurlGet(const std::string& url) { return CurlGet(url, 0); }
+
+std::string CurlGet(const std::string& url, long readSize) {
     Download download;
     CURL* easy = download.easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
@@ -34,6 +36,7 @@ std::string CurlGet(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_PROXY, "");
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, Append);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &download);
+    if (readSize > 0) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, readSize);
     curl_easy_perform(easy);
     curl_easy_cleanup(easy);
     return std::move(download.body);

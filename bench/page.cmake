@@ -1,6 +1,9 @@
 # A page change with animated pictures against its floor, and the UI thread's longest stall meanwhile;
 # run on demand: build/bench/page_bench. The floor runs in a process of its own, page_floor.
-add_executable(page_floor ${CMAKE_CURRENT_LIST_DIR}/page_floor.cpp ${CMAKE_CURRENT_LIST_DIR}/curl_get.cpp)
+# It takes the program's heap policy, and nothing else of the program, on request.
+add_executable(page_floor ${CMAKE_CURRENT_LIST_DIR}/page_floor.cpp ${CMAKE_CURRENT_LIST_DIR}/curl_get.cpp
+  ${PROJECT_SOURCE_DIR}/src/platform/form/process_heap.cpp)
+target_include_directories(page_floor PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(page_floor PRIVATE CURL::libcurl)
 add_executable(page_bench ${CMAKE_CURRENT_LIST_DIR}/page_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/list_page_harness.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animated_gif.cpp)

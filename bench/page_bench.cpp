@@ -1,13 +1,14 @@
 // A page change with animated pictures: a click on 按钮_下一页 (press and release on the button), timed to
 // the moment the last of the twelve grid boxes has drawn its picture, against its floor: libcurl alone, in a
-// process of its own (page_floor), fetching the same twelve pictures one after another over a new
-// connection each, plus the 11 pauses of 1 ms that come before the twelfth picture is handed over,
-// computed, not slept. Both start with nothing of the program playing or decoding. Two kinds of page:
-// twelve 160 x 160 GIFs of 20 frames, and twelve of 480 x 270 with 60 frames. Rounds alternate floor and
-// change; a round's ratio is its change over its floor. The spread of the rounds and the median ratio are
-// printed, and a row for each kind. Separate rounds then watch the UI thread with a 1 ms timer and report
-// the longest gap between its ticks from the click until the page is drawn. The 480 x 270 page is measured
-// once more in a process of its own that runs without the process heap policy.
+// process of its own (page_floor) with the heap the program has, fetching the same twelve pictures one
+// after another over a new connection each and reading them in pieces as large as the program's, plus the
+// 11 pauses of 1 ms that come before the twelfth picture is handed over, computed, not slept. Beside it,
+// libcurl as it reads by default. All start with nothing of the program playing or decoding. Two kinds
+// of page: twelve 160 x 160 GIFs of 20 frames, and twelve of 480 x 270 with 60 frames. Rounds alternate
+// floors and change; a round's ratio is its change over its floor. The spread of the rounds and the median
+// ratio are printed, and a row for each kind. Separate rounds then watch the UI thread with a 1 ms timer
+// and report the longest gap between its ticks from the click until the page is drawn. The 480 x 270 page
+// is measured once more in a process of its own that runs without the process heap policy.
 //   page_bench [row] [--heap-policy=off]
 // A row name runs that kind alone (for profiling); --heap-policy=off leaves the heap as the system sets it.
 
@@ -39,6 +40,7 @@
 #include "list_page_harness.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/control_registry.h"
+#include "platform/inet/http_transfer.h"
 #include "platform/kit/picture_box.h"
 
 namespace {
@@ -242,7 +244,11 @@ int main(int argc, char** argv) {
         if (found != pictures.end()) return peers::Reply::Ok(found->second);
         return peers::Reply::Status("HTTP/1.1 404 Not Found", "<html>404</html>");
     });
-    Child floor({PAGE_FLOOR});
+    // The floor reads as the program does, in pieces of inet::kBodyReadSize, in a process with the heap the
+    // program has; beside it, libcurl as it reads by default in a process as the system sets it up.
+    Child floor(heapPolicyOff ? std::vector<std::string>{PAGE_FLOOR}
+                              : std::vector<std::string>{PAGE_FLOOR, "--heap-policy"});
+    Child plainFloor({PAGE_FLOOR});
     QWidget* next = kit::FindControl(MainControl(kNextPageButton));
     std::array<QWidget*, 12> boxes{};
     for (int i = 0; i < 12; ++i) boxes[i] = kit::FindControl(MainControl(SlotControl(i + 1)));
@@ -284,7 +290,8 @@ int main(int argc, char** argv) {
             }, std::chrono::seconds(60));
             const double stall = watchStalls ? probe.Stop() : 0;
             changeCpu.push_back(ProcessCpuMs() - cpu);
-            if (!drawn || core.web.Requests().size() != before + 12) Fail("the page change did not draw the twelve pictures");
+            if (!drawn || core.web.Requests().size() != before + 12)
+                Fail("the page change did not draw the twelve pictures");
             if (expected.isEmpty()) {
                 RunFor(std::chrono::milliseconds(200));
                 expected = static_cast<kit::PictureBox*>(boxes[11])->ShownRect();
@@ -294,13 +301,15 @@ int main(int argc, char** argv) {
             RunFor(std::chrono::milliseconds(5));  // the display's last pause and end
             return watchStalls ? stall : ms;
         };
-        auto fetches = [&] {
+        // plain: libcurl as it reads by default, rather than the floor.
+        auto fetches = [&](bool plain) {
             // Measured quiet: no picture plays or decodes meanwhile.
             clearGrid();
             RunUntilQuiet();
-            floor.Say(urls);
+            Child& process = plain ? plainFloor : floor;
+            process.Say((plain ? std::string() : "read=" + std::to_string(inet::kBodyReadSize) + " ") + urls);
             std::string answer;
-            if (!floor.Hear(&answer)) Fail("the floor's process ended");
+            if (!process.Hear(&answer)) Fail("the floor's process ended");
             const double ms = std::atof(answer.c_str());
             if (ms <= 0) Fail("the floor's fetch came back empty");
             return ms + kPausesMs;
@@ -309,30 +318,42 @@ int main(int argc, char** argv) {
         change(false);  // learns where the pictures are drawn
         for (int i = 0; i < 2; ++i) {
             change(false);
-            fetches();
+            fetches(false);
+            fetches(true);
         }
-        std::vector<double> floors, changes, ratios, stalls;
+        // Each round: the floor, libcurl as it reads by default, the change.
+        std::vector<double> floors, plainFloors, changes, ratios, plainRatios, stalls;
         for (int round = 0; round < kind.rounds; ++round) {
-            floors.push_back(fetches());
+            floors.push_back(fetches(false));
+            plainFloors.push_back(fetches(true));
             changes.push_back(change(false));
             ratios.push_back(changes.back() / floors.back());
+            plainRatios.push_back(changes.back() / plainFloors.back());
         }
         for (int round = 0; round < kStallRounds; ++round) stalls.push_back(change(true));
-        const double f = Median(floors), c = Median(changes), r = Median(ratios);
+        const auto spread = [](const std::vector<double>& v) {
+            char text[96];
+            std::snprintf(text, sizeof text, "min %.2f, quartiles %.2f %.2f %.2f, max %.2f", Quantile(v, 0),
+                          Quantile(v, 0.25), Quantile(v, 0.5), Quantile(v, 0.75), Quantile(v, 1));
+            return std::string(text);
+        };
         const std::string row = std::string(kind.row) + (heapPolicyOff ? "-heap-policy-off" : "");
         std::printf("%s: %zu bytes a picture%s\n", kind.row, lastSize,
                     heapPolicyOff ? ", the process heap policy off" : "");
-        std::printf("  floor (libcurl in a process of its own, 12 pictures one after another + 11 x 1 ms computed):"
-                    " median %.2f ms\n", f);
-        std::printf("  page change, click -> all twelve drawn: median %.2f ms (median over floor %.2f)\n", c, c / f);
-        std::printf("  ratio of each round's change to its floor, %zu rounds: min %.2f, quartiles %.2f %.2f %.2f,"
-                    " max %.2f\n", ratios.size(), Quantile(ratios, 0), Quantile(ratios, 0.25), r,
-                    Quantile(ratios, 0.75), Quantile(ratios, 1));
+        std::printf("  floor: libcurl alone in a process of its own (%s), 12 pictures one after another in pieces"
+                    " of up to %zu KiB as the program reads them, + 11 x 1 ms computed: median %.2f ms\n",
+                    heapPolicyOff ? "the system's heap" : "the program's heap policy", inet::kBodyReadSize >> 10,
+                    Median(floors));
+        std::printf("  libcurl as it reads by default (16 KiB pieces, the system's heap), + 11 x 1 ms:"
+                    " median %.2f ms\n", Median(plainFloors));
+        std::printf("  page change, click -> all twelve drawn: median %.2f ms\n", Median(changes));
+        std::printf("  each round's change over its floor, %zu rounds: %s\n", ratios.size(), spread(ratios).c_str());
+        std::printf("  each round's change over libcurl's defaults: %s\n", spread(plainRatios).c_str());
         std::printf("  longest UI-thread stall during a page change (gap between ticks of a 1 ms timer): %.1f ms"
                     " (median of %d changes' longest: %.1f ms)\n",
                     *std::max_element(stalls.begin(), stalls.end()), kStallRounds, Median(stalls));
         std::printf("  CPU time of the process until drawn: median %.0f ms a change\n", Median(changeCpu));
-        PrintRow(row.c_str(), r, kind.goal);
+        PrintRow(row.c_str(), Median(ratios), kind.goal);
     }
 
     // The 480 x 270 page once more, in a process that runs without the heap policy.

@@ -64,9 +64,10 @@ protected:
         const auto expectedSize = [&](std::size_t i) { return names[i].empty() ? 0 : sizes[i]; };
         const bool shown = PumpUntil(
             [&] {
-                while (checked < names.size() && SlotBytes(static_cast<int>(checked) + 1).size() == expectedSize(checked)) {
-                    if (!ShowsLarge(static_cast<int>(checked) + 1, names[checked], sizes[checked])) return false;
-                    ++checked;
+                for (; checked < names.size(); ++checked) {
+                    const int slot = static_cast<int>(checked) + 1;
+                    if (SlotBytes(slot).size() != expectedSize(checked)) return false;
+                    if (!ShowsLarge(slot, names[checked], sizes[checked])) return false;
                 }
                 return checked == names.size();
             },

@@ -262,7 +262,8 @@ Ending PerformUnlessStopped(CURL* easy, TransferStop& stop) {
             break;
         }
         ending.stopped = stop.Stopped();
-        if (!ending.stopped && (ending.loopFailure = curl_multi_poll(m, nullptr, 0, 1000, nullptr)) != CURLM_OK) break;
+        if (ending.stopped) break;
+        if ((ending.loopFailure = curl_multi_poll(m, nullptr, 0, 1000, nullptr)) != CURLM_OK) break;
     }
     stop.Detach();
     curl_multi_remove_handle(m, easy);
@@ -330,6 +331,7 @@ TransferResult RunTransfer(const TransferRequest& request, const TransferTimeout
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kBodyReadSize));
         curl_easy_setopt(c, CURLOPT_HTTP_VERSION,
                          request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
         curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connectMs));

@@ -11,6 +11,10 @@
 
 namespace inet {
 
+// A body is read in pieces of up to this many bytes: a picture of megabytes comes in a few reads and
+// hand-overs, not in hundreds of curl's default 16 KiB.
+inline constexpr std::size_t kBodyReadSize = 256 << 10;
+
 struct TransferRequest {
     std::string url;                // absolute http or https URL of the first hop
     std::string verb;               // "GET", "POST", ...

@@ -90,6 +90,15 @@ void SetReceiveTimeout(std::uint32_t ms) {
     EXPECT_TRUE(InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
 }
 
+// The body in chunks of size bytes, each after a pause.
+Reply Chunks(const std::string& body, std::size_t size, std::chrono::milliseconds pause) {
+    Reply reply = Reply::Ok(body);
+    reply.framing = Reply::Framing::Chunked;
+    reply.chunkSize = size;
+    reply.chunkPause = pause;
+    return reply;
+}
+
 Call To(const HttpPeer& peer, const std::string& object = "/") {
     Call call;
     call.port = peer.Port();
@@ -516,14 +525,11 @@ TEST(Inet, SlowTransfersEndAsTimeOutsNotSteadyOnes) {
         std::optional<std::string> read;  // none: what a trickle brought is not known to the byte
         std::uint32_t error;
     } cases[] = {
-        {"a byte every 100 ms", [&] { Reply r = Reply::Ok(body); r.framing = Reply::Framing::Chunked; r.chunkSize = 1; r.chunkPause = std::chrono::milliseconds(100); return r; }(),
-         std::nullopt, ERROR_INTERNET_TIMEOUT},
+        {"a byte every 100 ms", Chunks(body, 1, std::chrono::milliseconds(100)), std::nullopt, ERROR_INTERNET_TIMEOUT},
         {"silent after half the body",
          [&] { Reply r = Reply::Ok(body); r.cutAfter = 300; r.holdAfterCut = true; return r; }(), body.substr(0, 300),
          ERROR_INTERNET_TIMEOUT},
-        {"60 bytes every 200 ms, 2 s in all",
-         [&] { Reply r = Reply::Ok(body); r.framing = Reply::Framing::Chunked; r.chunkSize = 60; r.chunkPause = std::chrono::milliseconds(200); return r; }(),
-         body, 0},
+        {"60 bytes every 200 ms, 2 s in all", Chunks(body, 60, std::chrono::milliseconds(200)), body, 0},
     };
     // Too slow: fewer than 100 bytes a second over a second; only silence of a minute would end these.
     ASSERT_TRUE(SetSlowTransferLimit(100, 1000));
