@@ -16,7 +16,6 @@
 #include "platform/kit/picture_box.h"
 #include "platform/kit/ui_thread.h"
 #include "resident_memory.h"
-#include "server_fixture.h"
 
 namespace {
 
