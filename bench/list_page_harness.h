@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "curl_get.h"
 #include "http_peer.h"
 #include "tcp_peer.h"
 
@@ -31,9 +32,6 @@ Core& StartCore(peers::HttpPeer::Script script);
 bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
 // Runs the event loop for the given time.
 void RunFor(std::chrono::milliseconds time);
-
-// A GET by libcurl with a new connection (HTTP/1.0); the body.
-std::string CurlGet(const std::string& url);
 
 // Median of the values.
 double Median(std::vector<double> values);

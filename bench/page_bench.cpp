@@ -1,12 +1,22 @@
 // A page change with animated pictures: a click on 按钮_下一页 (press and release on the button), timed to
-// the moment the last of the twelve grid boxes has drawn its picture, against the ideal floor measured in
-// the same run: libcurl in-process fetching the same twelve pictures one after another (HTTP/1.0, a
-// connection each) plus exactly 12 x 1 ms, computed, not slept. Two kinds of page: twelve 160 x 160 GIFs
-// of 20 frames, and twelve of 480 x 270 with 60 frames. Rounds alternate; the medians are compared, and a
-// row with the ratio is printed for each kind. Separate rounds then watch the UI thread with a 1 ms timer
-// and report the longest gap between its ticks from the click until the page is drawn.
+// the moment the last of the twelve grid boxes has drawn its picture, against its floor: libcurl alone, in a
+// process of its own (page_floor) with the heap the program has, fetching the same twelve pictures one
+// after another over a new connection each and reading them in pieces as large as the program's, plus the
+// 11 pauses of 1 ms that come before the twelfth picture is handed over, computed, not slept. Beside it,
+// libcurl as it reads by default. All start with nothing of the program playing or decoding. Two kinds
+// of page: twelve 160 x 160 GIFs of 20 frames, and twelve of 480 x 270 with 60 frames. Rounds alternate
+// floors and change; a round's ratio is its change over its floor. The spread of the rounds and the median
+// ratio are printed, and a row for each kind. Separate rounds then watch the UI thread with a 1 ms timer
+// and report the longest gap between its ticks from the click until the page is drawn. The 480 x 270 page
+// is measured once more in a process of its own that runs without the process heap policy.
+//   page_bench [row] [--heap-policy=off]
+// A row name runs that kind alone (for profiling); --heap-policy=off leaves the heap as the system sets it.
 
+#include <malloc.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,6 +27,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
@@ -28,6 +40,7 @@
 #include "list_page_harness.h"
 #include "platform/kit/control_properties.h"
 #include "platform/kit/control_registry.h"
+#include "platform/inet/http_transfer.h"
 #include "platform/kit/picture_box.h"
 
 namespace {
@@ -36,13 +49,29 @@ struct Kind {
     const char* row;
     int width, height, frames;
     int rounds;
+    double goal;
 };
 
 constexpr Kind kKinds[] = {
-    {"page-160x160x20", 160, 160, 20, 41},
-    {"page-480x270x60", 480, 270, 60, 11},
+    {"page-160x160x20", 160, 160, 20, 41, 1.20},
+    {"page-480x270x60", 480, 270, 60, 15, 1.25},
 };
 constexpr int kStallRounds = 5;
+// The pauses of 1 ms that come before the twelfth picture is handed over.
+constexpr double kPausesMs = 11 * 1.0;
+
+// Set by --heap-policy=off: the process heap's policy (its mallopt calls) is not applied.
+bool heapPolicyOff = false;
+
+}  // namespace
+
+// The program sets its heap policy through mallopt; page_bench links with --wrap=mallopt.
+extern "C" int __real_mallopt(int parameter, int value);
+extern "C" int __wrap_mallopt(int parameter, int value) {
+    return heapPolicyOff ? 1 : __real_mallopt(parameter, value);
+}
+
+namespace {
 
 // CPU time of the whole process (the in-process peers included), in ms.
 double ProcessCpuMs() {
@@ -50,6 +79,16 @@ double ProcessCpuMs() {
     getrusage(RUSAGE_SELF, &usage);
     auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// Runs the event loop until the process has been idle for a while (no decoding, no playing): less than
+// 0.5 ms of CPU time in 10 ms, or at most two seconds.
+void RunUntilQuiet() {
+    for (int i = 0; i < 200; ++i) {
+        const double before = ProcessCpuMs();
+        benchkit::RunFor(std::chrono::milliseconds(10));
+        if (ProcessCpuMs() - before < 0.5) return;
+    }
 }
 
 void Click(QWidget* button) {
@@ -123,12 +162,78 @@ private:
     double longest_ = 0;
 };
 
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
+// A program in a process of its own, spoken to line by line over its standard input and output.
+class Child {
+public:
+    explicit Child(std::vector<std::string> argv) {
+        std::vector<char*> args;  // made before the fork: the child may not allocate
+        for (std::string& arg : argv) args.push_back(arg.data());
+        args.push_back(nullptr);
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) Fail("no pipes for a child process");
+        pid_ = ::fork();
+        if (pid_ < 0) Fail("no child process");
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+            ::execv(args[0], args.data());
+            _exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = ::fdopen(in[1], "w");
+        output_ = ::fdopen(out[0], "r");
+    }
+    ~Child() {
+        std::fclose(input_);
+        std::fclose(output_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    void Say(const std::string& line) {
+        std::fputs((line + "\n").c_str(), input_);
+        std::fflush(input_);
+    }
+    // The next line it writes, without its end; false once it has ended.
+    bool Hear(std::string* line) {
+        char buffer[4096];
+        if (!std::fgets(buffer, sizeof buffer, output_)) return false;
+        *line = buffer;
+        if (!line->empty() && line->back() == '\n') line->pop_back();
+        return true;
+    }
+
+private:
+    pid_t pid_ = -1;
+    FILE* input_ = nullptr;
+    FILE* output_ = nullptr;
+};
+
+double Quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    const double at = q * static_cast<double>(values.size() - 1);
+    const std::size_t low = static_cast<std::size_t>(at);
+    const std::size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (at - static_cast<double>(low));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace benchkit;
-    // An argument names the one kind to run (a row name), for profiling.
-    const std::string only = argc > 1 ? argv[1] : "";
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--heap-policy=off") == 0) heapPolicyOff = true;
+        else only = argv[i];
+    }
     // Served at /<row>/<i>.gif.
     std::map<std::string, std::string> pictures;
     auto path = [](const Kind& kind, int i) { return std::string("/") + kind.row + "/" + std::to_string(i) + ".gif"; };
@@ -139,31 +244,39 @@ int main(int argc, char** argv) {
         if (found != pictures.end()) return peers::Reply::Ok(found->second);
         return peers::Reply::Status("HTTP/1.1 404 Not Found", "<html>404</html>");
     });
+    // The floor reads as the program does, in pieces of inet::kBodyReadSize, in a process with the heap the
+    // program has; beside it, libcurl as it reads by default in a process as the system sets it up.
+    Child floor(heapPolicyOff ? std::vector<std::string>{PAGE_FLOOR}
+                              : std::vector<std::string>{PAGE_FLOOR, "--heap-policy"});
+    Child plainFloor({PAGE_FLOOR});
     QWidget* next = kit::FindControl(MainControl(kNextPageButton));
     std::array<QWidget*, 12> boxes{};
     for (int i = 0; i < 12; ++i) boxes[i] = kit::FindControl(MainControl(SlotControl(i + 1)));
     PaintWatch watch(boxes);
     StallProbe probe;
     PageCount = 1000;
+    const auto clearGrid = [] {
+        for (int i = 1; i <= 12; ++i) kit::SetPicture(MainControl(SlotControl(i)), ByteBuffer());
+    };
 
     for (const Kind& kind : kKinds) {
         if (!only.empty() && only != kind.row) continue;
-        std::vector<std::string> urls;
-        std::string page;
+        std::string page, urls;
         for (int i = 1; i <= 12; ++i) {
-            urls.push_back(core.web.Url(path(kind, i)));
-            page += urls.back() + "\r\n";
+            const std::string url = core.web.Url(path(kind, i));
+            page += url + "\r\n";
+            urls += url + " ";
         }
         std::ofstream(core.dataFolder + "/2.txt", std::ios::binary | std::ios::trunc) << page;
         const std::size_t lastSize = pictures[path(kind, 12)].size();
         QRect expected;  // where a picture of this kind is drawn, learnt in the first change
 
-        std::vector<double> changeCpu, floorCpu;
+        std::vector<double> changeCpu;
         auto change = [&](bool watchStalls) {
             CurrentPage = 1;
             kit::SetButtonDisabled(MainControl(kNextPageButton), false);
-            for (int i = 1; i <= 12; ++i) kit::SetPicture(MainControl(SlotControl(i)), ByteBuffer());
-            RunFor(std::chrono::milliseconds(20));
+            clearGrid();
+            RunUntilQuiet();
             watch.Arm(expected);
             const std::size_t before = core.web.Requests().size();
             if (watchStalls) probe.Start();
@@ -177,55 +290,77 @@ int main(int argc, char** argv) {
             }, std::chrono::seconds(60));
             const double stall = watchStalls ? probe.Stop() : 0;
             changeCpu.push_back(ProcessCpuMs() - cpu);
-            if (!drawn || core.web.Requests().size() != before + 12) {
-                std::fprintf(stderr, "the page change did not draw the twelve pictures\n");
-                std::exit(1);
-            }
+            if (!drawn || core.web.Requests().size() != before + 12)
+                Fail("the page change did not draw the twelve pictures");
             if (expected.isEmpty()) {
                 RunFor(std::chrono::milliseconds(200));
                 expected = static_cast<kit::PictureBox*>(boxes[11])->ShownRect();
-                if (expected.isEmpty()) {
-                    std::fprintf(stderr, "the pictures do not decode\n");
-                    std::exit(1);
-                }
+                if (expected.isEmpty()) Fail("the pictures do not decode");
             }
             const double ms = std::chrono::duration<double, std::milli>(watch.LastDrawn() - start).count();
             RunFor(std::chrono::milliseconds(5));  // the display's last pause and end
             return watchStalls ? stall : ms;
         };
-        auto fetches = [&] {
+        // plain: libcurl as it reads by default, rather than the floor.
+        auto fetches = [&](bool plain) {
             // Measured quiet: no picture plays or decodes meanwhile.
-            for (int i = 1; i <= 12; ++i) kit::SetPicture(MainControl(SlotControl(i)), ByteBuffer());
-            RunFor(std::chrono::milliseconds(20));
-            const double cpu = ProcessCpuMs();
-            const auto start = Clock::now();
-            for (const std::string& url : urls)
-                if (CurlGet(url).empty()) std::fprintf(stderr, "the floor's fetch came back empty\n");
-            floorCpu.push_back(ProcessCpuMs() - cpu);
-            return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            clearGrid();
+            RunUntilQuiet();
+            Child& process = plain ? plainFloor : floor;
+            process.Say((plain ? std::string() : "read=" + std::to_string(inet::kBodyReadSize) + " ") + urls);
+            std::string answer;
+            if (!process.Hear(&answer)) Fail("the floor's process ended");
+            const double ms = std::atof(answer.c_str());
+            if (ms <= 0) Fail("the floor's fetch came back empty");
+            return ms + kPausesMs;
         };
 
         change(false);  // learns where the pictures are drawn
         for (int i = 0; i < 2; ++i) {
             change(false);
-            fetches();
+            fetches(false);
+            fetches(true);
         }
-        std::vector<double> floors, changes, stalls;
+        // Each round: the floor, libcurl as it reads by default, the change.
+        std::vector<double> floors, plainFloors, changes, ratios, plainRatios, stalls;
         for (int round = 0; round < kind.rounds; ++round) {
-            floors.push_back(fetches() + 12 * 1.0);
+            floors.push_back(fetches(false));
+            plainFloors.push_back(fetches(true));
             changes.push_back(change(false));
+            ratios.push_back(changes.back() / floors.back());
+            plainRatios.push_back(changes.back() / plainFloors.back());
         }
         for (int round = 0; round < kStallRounds; ++round) stalls.push_back(change(true));
-        const double f = Median(floors), c = Median(changes);
-        std::printf("%s: %zu bytes a picture\n", kind.row, lastSize);
-        std::printf("  ideal floor (libcurl, 12 pictures one after another + 12 x 1 ms computed): median %.2f ms\n", f);
-        std::printf("  page change, click -> all twelve drawn: median %.2f ms\n", c);
+        const auto spread = [](const std::vector<double>& v) {
+            char text[96];
+            std::snprintf(text, sizeof text, "min %.2f, quartiles %.2f %.2f %.2f, max %.2f", Quantile(v, 0),
+                          Quantile(v, 0.25), Quantile(v, 0.5), Quantile(v, 0.75), Quantile(v, 1));
+            return std::string(text);
+        };
+        const std::string row = std::string(kind.row) + (heapPolicyOff ? "-heap-policy-off" : "");
+        std::printf("%s: %zu bytes a picture%s\n", kind.row, lastSize,
+                    heapPolicyOff ? ", the process heap policy off" : "");
+        std::printf("  floor: libcurl alone in a process of its own (%s), 12 pictures one after another in pieces"
+                    " of up to %zu KiB as the program reads them, + 11 x 1 ms computed: median %.2f ms\n",
+                    heapPolicyOff ? "the system's heap" : "the program's heap policy", inet::kBodyReadSize >> 10,
+                    Median(floors));
+        std::printf("  libcurl as it reads by default (16 KiB pieces, the system's heap), + 11 x 1 ms:"
+                    " median %.2f ms\n", Median(plainFloors));
+        std::printf("  page change, click -> all twelve drawn: median %.2f ms\n", Median(changes));
+        std::printf("  each round's change over its floor, %zu rounds: %s\n", ratios.size(), spread(ratios).c_str());
+        std::printf("  each round's change over libcurl's defaults: %s\n", spread(plainRatios).c_str());
         std::printf("  longest UI-thread stall during a page change (gap between ticks of a 1 ms timer): %.1f ms"
                     " (median of %d changes' longest: %.1f ms)\n",
                     *std::max_element(stalls.begin(), stalls.end()), kStallRounds, Median(stalls));
-        std::printf("  CPU time of the process until drawn: median %.0f ms a change, %.0f ms the floor's fetches\n",
-                    Median(changeCpu), Median(floorCpu));
-        PrintRow(kind.row, c / f, 1.25);
+        std::printf("  CPU time of the process until drawn: median %.0f ms a change\n", Median(changeCpu));
+        PrintRow(row.c_str(), Median(ratios), kind.goal);
+    }
+
+    // The 480 x 270 page once more, in a process that runs without the heap policy.
+    if (!heapPolicyOff && (only.empty() || only == kKinds[1].row)) {
+        std::fflush(stdout);
+        Child off({"/proc/self/exe", kKinds[1].row, "--heap-policy=off"});
+        for (std::string line; off.Hear(&line);) std::printf("%s\n", line.c_str());
     }
     Finish(core);
 }

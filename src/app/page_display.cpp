@@ -3,6 +3,7 @@
 #include "app/app_globals.h"
 #include "app/latest_runs.h"
 #include "app/page_files.h"
+#include "app/picture_fetch.h"
 #include "text/text_ops.h"
 #include "app/window_art.h"
 #include "app/window_templates.h"
@@ -43,7 +44,7 @@ void ShowPageAs(const LatestRuns::Run& run, const PagingState& state) {
         displays.WriteIfUnchanged(run, [] { kit::SetButtonDisabled(GridWindowControl(kNextPageButton), true); });
     // A foreign or stale file may hold more lines than there are slots.
     for (int i = 1; i <= n && i <= 12; ++i) {
-        ByteBuffer picture = form::HttpReadFile(ListItem(lines, i), *run.fetches);
+        ByteBuffer picture = FetchPicture(ListItem(lines, i), *run.fetches);
         if (!displays.WriteIfCurrent(run, [&] { kit::SetPicture(PictureSlots[i - 1], std::move(picture)); }))
             return;
         WaitWithEvents(1);

@@ -64,6 +64,12 @@ void GridTest::SetUp() {
     peer_.Answer([this, timing = timing_](const peers::RecordedRequest& r) {
         NameAsPeerThread();
         const std::string target = r.Target();
+        {
+            std::lock_guard lock(timing->mutex);
+            if (timing->answer) {
+                if (std::optional<peers::Reply> own = timing->answer(target)) return *std::move(own);
+            }
+        }
         if (target == "/all.txt") {
             std::lock_guard lock(listsMutex_);
             std::string body = lists_.empty() ? std::string() : lists_.front();
@@ -99,6 +105,11 @@ void GridTest::SetUp() {
 void GridTest::AnswerPicturesAfter(std::function<std::chrono::milliseconds(const std::string& name)> delay) {
     std::lock_guard lock(timing_->mutex);
     timing_->delay = std::move(delay);
+}
+
+void GridTest::AnswerTargets(std::function<std::optional<peers::Reply>(const std::string& target)> answer) {
+    std::lock_guard lock(timing_->mutex);
+    timing_->answer = std::move(answer);
 }
 
 void GridTest::Trickle(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ protected:
     // picture that trickles, one byte every 50 seconds (under the receive time-out).
     void AnswerPicturesAfter(std::function<std::chrono::milliseconds(const std::string& name)> delay);
     void Trickle(const std::string& name);
+    // Replies of the test's own: a target that answer() gives a reply for gets that reply instead of the
+    // fixture's (the list's too).
+    void AnswerTargets(std::function<std::optional<peers::Reply>(const std::string& target)> answer);
     // Gives the calling thread a name of its own, so that ProgramThreads leaves it out: for the peer's.
     static void NameAsPeerThread();
     static ByteBuffer PictureBytes(const std::string& name);
@@ -70,6 +74,7 @@ private:
         std::mutex mutex;
         std::function<std::chrono::milliseconds(const std::string&)> delay;
         std::set<std::string> trickling;
+        std::function<std::optional<peers::Reply>(const std::string&)> answer;
     };
     // Shared with the peer's script, which may still answer a request as the test ends.
     std::shared_ptr<PictureTiming> timing_;

@@ -7,8 +7,8 @@ long long PeakResidentKiB();
 // Starts the peak afresh from what is resident now; false where the kernel does not allow it.
 bool ResetPeakResident();
 
-// A sanitizer's shadow memory and its quarantine of freed blocks make resident memory say little of
-// the program's own.
+// Whether resident memory tells the program's own: not under a sanitizer, whose shadow memory and
+// quarantine of freed blocks make it say little of it.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define MEMORY_UNDER_A_SANITIZER
@@ -17,7 +17,7 @@ bool ResetPeakResident();
 #define MEMORY_UNDER_A_SANITIZER
 #endif
 #ifdef MEMORY_UNDER_A_SANITIZER
-constexpr bool kMemoryTellsTheProgramsOwn = false;
+inline constexpr bool kMemoryTellsTheProgramsOwn = false;
 #else
-constexpr bool kMemoryTellsTheProgramsOwn = true;
+inline constexpr bool kMemoryTellsTheProgramsOwn = true;
 #endif

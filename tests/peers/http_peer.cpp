@@ -289,16 +289,17 @@ void HttpPeer::Serve(int socket) {
             }
             pieces.push_back(piece + "\r\n");
         }
-        if (!reply.cutAfter) pieces.back() += "0\r\n\r\n";
+        if (!reply.cutAfter && !reply.endless) pieces.back() += "0\r\n\r\n";
     } else {
-        pieces.front() += reply.body.substr(0, limit);
+        pieces.front().append(reply.body, 0, limit);
     }
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0 && reply.chunkPause.count() > 0) {
+    const bool endless = reply.endless && reply.framing == Reply::Framing::Chunked && pieces.size() > 1;
+    for (size_t i = 0; i < pieces.size(); i = endless && i + 1 == pieces.size() ? 1 : i + 1) {
+        if (i > 0) {
             std::unique_lock lock(mutex_);
             if (stopped_.wait_for(lock, reply.chunkPause, [this] { return stopping_; })) return;
         }
-        channel.Write(pieces[i]);
+        if (!channel.Write(pieces[i]) && endless) return;
     }
     if (reply.cutAfter && reply.holdAfterCut) {
         std::unique_lock lock(mutex_);

@@ -45,6 +45,9 @@ struct Reply {
     bool holdAfterCut = false;
     // With chunked framing: wait this long before sending each chunk (the head goes at once).
     std::chrono::milliseconds chunkPause{0};
+    // With chunked framing: the body's chunks over and over, never the last chunk, until the client hangs
+    // up or the peer stops.
+    bool endless = false;
 
     static Reply Ok(std::string body);
     static Reply Status(std::string statusLine, std::string body = {});

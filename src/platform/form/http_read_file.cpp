@@ -16,35 +16,28 @@ inet::HINTERNET Session() {
     return session;
 }
 
+// The body of a request that has been answered; the empty buffer when it timed out or went beyond its
+// limit, for what arrived is then no whole picture.
+ByteBuffer TakeBody(inet::HINTERNET request) {
+    ByteBuffer body;
+    // The body is handed over whole, as received: a large picture is never copied.
+    if (!inet::InternetTakeBody(request, &body)) {
+        const std::uint32_t error = inet::GetLastError();
+        if (error == inet::ERROR_INTERNET_TIMEOUT || error == inet::ERROR_INSUFFICIENT_BUFFER) body.clear();
+    }
+    return body;
+}
+
 }  // namespace
-
-void FetchStop::Stop() {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-    if (request_ != nullptr) inet::InternetCloseHandle(request_);  // breaks off its send
-    request_ = nullptr;
-}
-
-bool FetchStop::Keep(inet::HINTERNET request) {
-    std::lock_guard lock(mutex_);
-    if (stopped_) return false;
-    request_ = request;
-    return true;
-}
-
-bool FetchStop::Release() {
-    std::lock_guard lock(mutex_);
-    const bool kept = request_ != nullptr;
-    request_ = nullptr;
-    return kept;
-}
 
 ByteBuffer HttpReadFile(const Text& url) {
     FetchStop unstopped;
     return HttpReadFile(url, unstopped);
 }
 
-ByteBuffer HttpReadFile(const Text& url, FetchStop& stop) {
+ByteBuffer HttpReadFile(const Text& url, FetchStop& stop) { return HttpReadFile(url, stop, SIZE_MAX); }
+
+ByteBuffer HttpReadFile(const Text& url, FetchStop& stop, std::size_t bodyLimit) {
     ByteBuffer body;
     if (url.empty()) return body;
     const Text target = url.substr(0, url.find('#'));
@@ -63,14 +56,14 @@ ByteBuffer HttpReadFile(const Text& url, FetchStop& stop) {
     const std::string object = parts.urlPath + parts.extraInfo;
     const inet::HINTERNET request =
         inet::HttpOpenRequestA(connect, "GET", object.c_str(), "HTTP/1.0", nullptr, nullptr, flags, 0);
+    // A stop closes the request, which breaks off its send; the request is then the stop's to close.
     bool closeRequest = request != nullptr;
-    if (request != nullptr && stop.Keep(request)) {
+    if (request != nullptr && stop.Attach([request] { inet::InternetCloseHandle(request); })) {
         static constexpr char kAccept[] = "Accept: */*";
-        // The body is handed over whole, as received: a large picture is never copied.
-        if (inet::HttpSendRequestA(request, kAccept, sizeof kAccept - 1, nullptr, 0))
-            inet::InternetTakeBody(request, &body);
-        closeRequest = stop.Release();
-        if (!closeRequest) body.clear();  // stopped meanwhile: the stop has closed the request
+        inet::SetBodyLimit(request, bodyLimit);
+        if (inet::HttpSendRequestA(request, kAccept, sizeof kAccept - 1, nullptr, 0)) body = TakeBody(request);
+        closeRequest = stop.Detach();
+        if (!closeRequest) body.clear();
     }
     if (closeRequest) inet::InternetCloseHandle(request);
     inet::InternetCloseHandle(connect);

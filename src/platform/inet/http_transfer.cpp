@@ -12,6 +12,7 @@
 #include "platform/inet/curl_url.h"
 #include "platform/inet/inet.h"
 #include "platform/inet/request_headers.h"
+#include "platform/inet/slow_transfer.h"
 #include "platform/inet/unsafe_bytes.h"
 
 namespace inet {
@@ -90,16 +91,23 @@ struct Hop {
     bool expectStatusLine = true;
     bool headersDone = false;
     std::vector<std::uint8_t> body;
+    bool bodyCut = false;          // the body went beyond the limit
     std::optional<UrlParts> next;  // set when the response is a redirect we follow
 
-    // The receive time-out: nothing received (and nothing sent) for this long once connected.
+    // The receive time-out: nothing received (and nothing sent) for this long once connected; and the
+    // slow transfer, too few bytes over a window.
     CURL* easy = nullptr;
     std::chrono::milliseconds receiveLimit{0};
     std::chrono::steady_clock::time_point lastTraffic = std::chrono::steady_clock::now();
     curl_off_t sent = 0;
+    std::uint64_t received = 0;  // header and body bytes
+    SlowTransfer slow{0, std::chrono::milliseconds(0)};
     bool timedOut = false;
 
-    void Traffic() { lastTraffic = std::chrono::steady_clock::now(); }
+    void Received(std::size_t n) {
+        lastTraffic = std::chrono::steady_clock::now();
+        received += n;
+    }
 };
 
 void DecideRedirect(Hop& hop) {
@@ -117,8 +125,8 @@ void DecideRedirect(Hop& hop) {
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
-    hop.Traffic();
     const size_t total = size * count;
+    hop.Received(total);
     std::string_view line(data, total);
     if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -150,38 +158,52 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     return total;
 }
 
+// Room for n more bytes, n within the limit. The body doubles its room as it grows until that would pass
+// half the limit, and then takes room for the limit at once: it is moved only while it holds at most half
+// the limit, so a move never holds more than the limit, and its room never passes the limit.
+void MakeRoom(std::vector<std::uint8_t>& body, std::size_t n, std::size_t limit) {
+    const std::size_t needed = body.size() + n;
+    if (needed <= body.capacity()) return;
+    std::size_t room = std::max(needed, 2 * body.capacity());
+    if (room > limit / 2) room = std::max(needed, limit);
+    body.reserve(room);
+}
+
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
-    hop.Traffic();
-    if (hop.next) return 0;
     const std::size_t n = size * count;
+    hop.Received(n);
+    if (hop.next) return 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-    if (n > hop.bodyLimit - hop.body.size()) {  // no end in sight: keep what fits and stop
-        hop.body.insert(hop.body.end(), bytes, bytes + (hop.bodyLimit - hop.body.size()));
-        return 0;
-    }
-    hop.body.insert(hop.body.end(), bytes, bytes + n);
-    return n;
+    const std::size_t fits = hop.bodyLimit - hop.body.size();
+    hop.bodyCut = n > fits;  // no end in sight: keep what fits and stop
+    const std::size_t kept = hop.bodyCut ? fits : n;
+    MakeRoom(hop.body, kept, hop.bodyLimit);
+    hop.body.insert(hop.body.end(), bytes, bytes + kept);
+    return hop.bodyCut ? 0 : n;
 }
 
 // Called about once a second while nothing moves: ends the exchange once nothing has been received for
-// the receive time-out. The clock starts when the connection is up; connecting has its own time-out.
+// the receive time-out, or once it comes too slowly. The clock starts when the connection is up;
+// connecting has its own time-out.
 int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t uploaded) {
     Hop& hop = *static_cast<Hop*>(user);
+    const auto now = std::chrono::steady_clock::now();
     curl_off_t connected = 0;
     curl_easy_getinfo(hop.easy, CURLINFO_CONNECT_TIME_T, &connected);
     if (connected == 0 || uploaded != hop.sent) {
         hop.sent = uploaded;
-        hop.Traffic();
+        hop.lastTraffic = now;
         return 0;
     }
-    hop.timedOut = std::chrono::steady_clock::now() - hop.lastTraffic >= hop.receiveLimit;
+    hop.timedOut = now - hop.lastTraffic >= hop.receiveLimit || hop.slow.TooSlow(now, hop.received);
     return hop.timedOut ? 1 : 0;
 }
 
 std::uint32_t ErrorOf(CURLcode rc) {
     switch (rc) {
     case CURLE_OK: return 0;
+    case CURLE_OUT_OF_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return ERROR_INTERNET_NAME_NOT_RESOLVED;
     case CURLE_COULDNT_CONNECT: return ERROR_INTERNET_CANNOT_CONNECT;
@@ -205,34 +227,47 @@ struct MultiCloser {
     void operator()(CURLM* m) const { curl_multi_cleanup(m); }
 };
 
-// The exchange on easy, as curl_easy_perform runs it, but in a loop that a stop wakes and ends;
-// std::nullopt when stopped before it completed.
-std::optional<CURLcode> PerformUnlessStopped(CURL* easy, TransferStop& stop) {
+// How an exchange ended: curl's result, unless the loop that runs it failed itself or a stop broke it off.
+struct Ending {
+    CURLcode result = CURLE_OK;
+    CURLMcode loopFailure = CURLM_OK;
+    bool stopped = false;
+};
+
+std::uint32_t ErrorOf(const Ending& ending) {
+    if (ending.loopFailure == CURLM_OK) return ErrorOf(ending.result);
+    return ending.loopFailure == CURLM_OUT_OF_MEMORY ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INTERNET_INTERNAL_ERROR;
+}
+
+// The exchange on easy, as curl_easy_perform runs it, but in a loop that a stop wakes and ends.
+Ending PerformUnlessStopped(CURL* easy, TransferStop& stop) {
+    Ending ending;
     std::unique_ptr<CURLM, MultiCloser> multi(curl_multi_init());
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
-    std::optional<CURLcode> result;
-    if (stop.Attach(multi.get())) {
-        for (;;) {
-            int running = 0;
-            if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-                result = CURLE_OUT_OF_MEMORY;
-                break;
-            }
-            if (running == 0) {
-                int left = 0;
-                result = CURLE_RECV_ERROR;
-                while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
-                    if (message->msg == CURLMSG_DONE) result = message->data.result;
-                }
-                break;
-            }
-            if (stop.Stopped()) break;
-            curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
-        }
-        stop.Detach();
+    if (!multi) {
+        ending.loopFailure = CURLM_OUT_OF_MEMORY;
+        return ending;
     }
-    curl_multi_remove_handle(multi.get(), easy);
-    return result;
+    if ((ending.loopFailure = curl_multi_add_handle(multi.get(), easy)) != CURLM_OK) return ending;
+    CURLM* const m = multi.get();
+    ending.stopped = !stop.Attach([m] { curl_multi_wakeup(m); });
+    while (!ending.stopped) {
+        int running = 0;
+        if ((ending.loopFailure = curl_multi_perform(m, &running)) != CURLM_OK) break;
+        if (running == 0) {
+            int left = 0;
+            ending.result = CURLE_RECV_ERROR;
+            while (CURLMsg* message = curl_multi_info_read(m, &left)) {
+                if (message->msg == CURLMSG_DONE) ending.result = message->data.result;
+            }
+            break;
+        }
+        ending.stopped = stop.Stopped();
+        if (ending.stopped) break;
+        if ((ending.loopFailure = curl_multi_poll(m, nullptr, 0, 1000, nullptr)) != CURLM_OK) break;
+    }
+    stop.Detach();
+    curl_multi_remove_handle(m, easy);
+    return ending;
 }
 struct ListCloser {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
@@ -258,30 +293,7 @@ std::unique_ptr<curl_slist, ListCloser> CurlHeaders(const std::vector<std::strin
 
 }  // namespace
 
-void TransferStop::Stop() {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-    if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-bool TransferStop::Stopped() const {
-    std::lock_guard lock(mutex_);
-    return stopped_;
-}
-
-bool TransferStop::Attach(void* multi) {
-    std::lock_guard lock(mutex_);
-    if (stopped_) return false;
-    multi_ = multi;
-    return true;
-}
-
-void TransferStop::Detach() {
-    std::lock_guard lock(mutex_);
-    multi_ = nullptr;
-}
-
-TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connectMs, std::uint32_t receiveMs) {
+TransferResult RunTransfer(const TransferRequest& request, const TransferTimeouts& timeouts) {
     StartCurlOnce();
     TransferResult result;
     std::optional<UrlParts> first = ParseUrl(request.url, nullptr);
@@ -311,16 +323,18 @@ TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connect
         hop.mayFollow = request.followRedirects && hops < kMaxRedirects;
         hop.allowHttpToHttps = request.allowHttpToHttps;
         hop.easy = c;
-        hop.receiveLimit = std::chrono::milliseconds(receiveMs);
+        hop.receiveLimit = std::chrono::milliseconds(timeouts.receiveMs);
+        hop.slow = SlowTransfer(timeouts.slowBytesPerSecond, std::chrono::milliseconds(timeouts.slowWindowMs));
 
         curl_easy_setopt(c, CURLOPT_URL, url.url.c_str());
         curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(c, CURLOPT_BUFFERSIZE, static_cast<long>(kBodyReadSize));
         curl_easy_setopt(c, CURLOPT_HTTP_VERSION,
                          request.http10 ? CURL_HTTP_VERSION_1_0 : CURL_HTTP_VERSION_1_1);
-        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectMs));
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connectMs));
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
         curl_easy_setopt(c, CURLOPT_XFERINFODATA, &hop);
@@ -366,14 +380,13 @@ TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connect
         curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
         curl_easy_setopt(c, CURLOPT_WRITEDATA, &hop);
 
-        const std::optional<CURLcode> performed =
-            request.stop != nullptr ? PerformUnlessStopped(c, *request.stop) : curl_easy_perform(c);
-        if (!performed) {
+        const Ending ending =
+            request.stop != nullptr ? PerformUnlessStopped(c, *request.stop) : Ending{curl_easy_perform(c)};
+        if (ending.stopped) {
             result.error = ERROR_INTERNET_OPERATION_CANCELLED;
             return result;
         }
-        const CURLcode rc = *performed;
-        if (hop.next) {
+        if (hop.next && ending.loopFailure == CURLM_OK) {
             // 303, and 301/302 after a POST, continue as a GET without body; 307 and 308 repeat the request.
             if (hop.status == 303 ? verb != "HEAD" : (hop.status == 301 || hop.status == 302) && verb == "POST") {
                 verb = "GET";
@@ -387,9 +400,11 @@ TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connect
         result.headersReceived = hop.headersDone;
         result.headerLines = std::move(hop.lines);
         result.body = std::move(hop.body);
-        result.bodyComplete = rc == CURLE_OK;
+        const bool failed = ending.loopFailure != CURLM_OK || ending.result != CURLE_OK;
+        result.bodyComplete = !failed;
         result.error = hop.timedOut      ? ERROR_INTERNET_TIMEOUT
-                       : rc != CURLE_OK  ? ErrorOf(rc)
+                       : hop.bodyCut     ? ERROR_INSUFFICIENT_BUFFER
+                       : failed          ? ErrorOf(ending)
                        : hop.headersDone ? 0
                                          : ERROR_HTTP_INVALID_SERVER_RESPONSE;
         return result;

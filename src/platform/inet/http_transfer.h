@@ -2,32 +2,18 @@
 // One HTTP exchange over libcurl, redirects included, taken in whole.
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/inet/proxy_list.h"
+#include "platform/inet/transfer_stop.h"
 
 namespace inet {
 
-// Lets another thread break off a transfer: Stop ends the exchange that runs at once (it wakes the
-// transfer from its wait) and makes every later one with it fail before it connects.
-class TransferStop {
-public:
-    void Stop();
-    bool Stopped() const;
-
-    // For RunTransfer: the libcurl multi handle to wake while an exchange runs on it. Attach is false
-    // (and attaches nothing) once stopped.
-    bool Attach(void* multi);
-    void Detach();
-
-private:
-    mutable std::mutex mutex_;
-    bool stopped_ = false;
-    void* multi_ = nullptr;
-};
+// A body is read in pieces of up to this many bytes: a picture of megabytes comes in a few reads and
+// hand-overs, not in hundreds of curl's default 16 KiB.
+inline constexpr std::size_t kBodyReadSize = 256 << 10;
 
 struct TransferRequest {
     std::string url;                // absolute http or https URL of the first hop
@@ -42,6 +28,7 @@ struct TransferRequest {
     bool environmentProxy = false;         // no proxy list: http_proxy, https_proxy, all_proxy, no_proxy
     std::string certificateAuthorities;    // a PEM file; empty: the system's bundle
     std::size_t bodyLimit = SIZE_MAX;      // a body that grows beyond this many bytes breaks off there
+                                           // (it never takes room for more)
     TransferStop* stop = nullptr;          // null: nothing breaks the transfer off
 };
 
@@ -51,11 +38,20 @@ struct TransferResult {
     std::vector<std::uint8_t> body;
     bool bodyComplete = false;
     // WinInet error code of the failure, 0 when the exchange completed; a stopped exchange has no
-    // headers and ERROR_INTERNET_OPERATION_CANCELLED.
+    // headers and ERROR_INTERNET_OPERATION_CANCELLED, a body beyond the body limit
+    // ERROR_INSUFFICIENT_BUFFER, a time-out ERROR_INTERNET_TIMEOUT.
     std::uint32_t error = 0;
 };
 
-// connectMs bounds connecting; receiveMs ends the exchange once nothing has been received for that long.
-TransferResult RunTransfer(const TransferRequest& request, std::uint32_t connectMs, std::uint32_t receiveMs);
+// When an exchange gives up waiting, in milliseconds.
+struct TransferTimeouts {
+    std::uint32_t connectMs = 30000;  // bounds connecting
+    std::uint32_t receiveMs = 60000;  // nothing received (and nothing sent) for this long once connected
+    // Too slow: fewer than slowBytesPerSecond on average over slowWindowMs, from the first byte received.
+    std::uint32_t slowBytesPerSecond = 100;
+    std::uint32_t slowWindowMs = 30000;
+};
+
+TransferResult RunTransfer(const TransferRequest& request, const TransferTimeouts& timeouts);
 
 }  // namespace inet

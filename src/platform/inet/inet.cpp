@@ -41,6 +41,7 @@ struct Request {
     TransferStop stop;  // closing the handle breaks off a send that runs
 
     std::mutex mutex;  // guards what follows
+    std::size_t bodyLimit = SIZE_MAX;
     bool sent = false;
     TransferResult response;
     size_t readPos = 0;
@@ -90,6 +91,8 @@ thread_local std::uint32_t lastError = 0;
 std::atomic<std::uint32_t> connectTimeout{30000};
 std::atomic<std::uint32_t> receiveTimeout{60000};
 std::atomic<std::size_t> bodyLimit{std::size_t{256} << 20};
+std::atomic<std::uint32_t> slowBytesPerSecond{100};
+std::atomic<std::uint32_t> slowWindow{30000};
 std::mutex authoritiesMutex;
 std::string authorities;
 
@@ -204,11 +207,16 @@ bool HttpSendRequestA(HINTERNET handle, const char* headers, std::uint32_t heade
         transfer.certificateAuthorities = authorities;
     }
 
-    transfer.bodyLimit = bodyLimit.load();
     transfer.stop = &request->stop;
+    TransferTimeouts timeouts;
+    timeouts.connectMs = connectTimeout.load();
+    timeouts.receiveMs = receiveTimeout.load();
+    timeouts.slowBytesPerSecond = slowBytesPerSecond.load();
+    timeouts.slowWindowMs = slowWindow.load();
 
     std::lock_guard lock(request->mutex);
-    request->response = RunTransfer(transfer, connectTimeout.load(), receiveTimeout.load());
+    transfer.bodyLimit = std::min(bodyLimit.load(), request->bodyLimit);
+    request->response = RunTransfer(transfer, timeouts);
     request->sent = true;
     request->readPos = 0;
     if (!request->response.headersReceived) return Fail(request->response.error, false);
@@ -286,6 +294,21 @@ void SetCertificateAuthorities(const char* pemFile) {
 }
 
 void SetBodyLimit(std::size_t bytes) { bodyLimit = bytes; }
+
+bool SetBodyLimit(HINTERNET handle, std::size_t bytes) {
+    auto request = Handles().Find<Request>(handle);
+    if (!request) return Fail(ERROR_INVALID_HANDLE, false);
+    std::lock_guard lock(request->mutex);
+    request->bodyLimit = bytes;
+    return true;
+}
+
+bool SetSlowTransferLimit(std::uint32_t bytesPerSecond, std::uint32_t windowMs) {
+    if (windowMs == 0) return Fail(ERROR_INVALID_PARAMETER, false);
+    slowBytesPerSecond = bytesPerSecond;
+    slowWindow = windowMs;
+    return true;
+}
 
 bool InternetSetOptionA(HINTERNET handle, std::uint32_t option, const void* buffer, std::uint32_t bufferLength) {
     if (handle != nullptr) return Fail(ERROR_INVALID_HANDLE, false);

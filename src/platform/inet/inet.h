@@ -7,8 +7,8 @@
 // the caller gave none, Content-Length for a body, and Proxy-Connection through a proxy), follows
 // redirects unless told not to (http to https only with INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS, https to
 // http never; cookies and credentials are not carried to another server), and gives up on a server that
-// does not connect, sends nothing for the receive time-out, or sends a body beyond the body limit (then the
-// body breaks off there).
+// does not connect, sends nothing for the receive time-out, sends too slowly (the slow-transfer limit), or
+// sends a body beyond the body limit (then the body breaks off there). So every request ends.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,9 +37,11 @@ inline constexpr std::uint32_t HTTP_QUERY_RAW_HEADERS_CRLF = 22;
 
 // Error codes left by a failed call, read with GetLastError on the same thread.
 inline constexpr std::uint32_t ERROR_INVALID_HANDLE = 6;
+inline constexpr std::uint32_t ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr std::uint32_t ERROR_INVALID_PARAMETER = 87;
 inline constexpr std::uint32_t ERROR_INSUFFICIENT_BUFFER = 122;
 inline constexpr std::uint32_t ERROR_INTERNET_TIMEOUT = 12002;
+inline constexpr std::uint32_t ERROR_INTERNET_INTERNAL_ERROR = 12004;
 inline constexpr std::uint32_t ERROR_INTERNET_INVALID_URL = 12005;
 inline constexpr std::uint32_t ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
 inline constexpr std::uint32_t ERROR_INTERNET_INVALID_OPTION = 12009;
@@ -80,7 +82,8 @@ bool HttpSendRequestA(HINTERNET request, const char* headers, std::uint32_t head
                       std::uint32_t optionalLength);
 
 // Delivers at most bytesToRead bytes of the body. *bytesRead 0 with true: the end of the body; false: the
-// body ended early or nothing was received.
+// body ended early or nothing was received. The error tells why: ERROR_INTERNET_TIMEOUT for a time-out,
+// ERROR_INSUFFICIENT_BUFFER for a body that went beyond the body limit.
 bool InternetReadFile(HINTERNET request, void* buffer, std::uint32_t bytesToRead, std::uint32_t* bytesRead);
 
 // Hands over in one piece, without copying, all that InternetReadFile would still deliver; later reads
@@ -131,6 +134,14 @@ void SetCertificateAuthorities(const char* pemFile);
 
 // The most body bytes a response may bring; 256 MiB unless set.
 void SetBodyLimit(std::size_t bytes);
+// The most body bytes the response to this request may bring, when fewer than the limit of the process;
+// set before the request is sent. False for a handle that is no request.
+bool SetBodyLimit(HINTERNET request, std::size_t bytes);
+
+// A request whose response brings fewer than bytesPerSecond on average over any stretch of windowMs
+// milliseconds, from its first byte on, fails as a time-out (ERROR_INTERNET_TIMEOUT): 100 bytes a
+// second over 30000 ms unless set. For every request of the process sent afterwards; windowMs 0 is refused.
+bool SetSlowTransferLimit(std::uint32_t bytesPerSecond, std::uint32_t windowMs);
 
 inline constexpr std::uint32_t INTERNET_OPTION_CONNECT_TIMEOUT = 2;
 inline constexpr std::uint32_t INTERNET_OPTION_RECEIVE_TIMEOUT = 6;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -86,11 +87,55 @@ TEST_F(HttpReadFileTest, StatusIsNotExaminedAndBrokenTransfersKeepTheirBytes) {
     EXPECT_EQ(form::HttpReadFile(peer.Url("/moved")), Bytes("at /landed"));
     EXPECT_EQ(form::HttpReadFile(peer.Url("/cut")), Bytes(std::string(6000, 'x')));
     EXPECT_EQ(form::HttpReadFile(peer.Url("/big")), Bytes(std::string(100000, 'b')));
+}
 
-    // A body without end in sight breaks off at the limit, like a transfer that fails part way.
-    inet::SetBodyLimit(30000);
-    EXPECT_EQ(form::HttpReadFile(peer.Url("/big")), Bytes(std::string(30000, 'b')));
+TEST_F(HttpReadFileTest, BodiesBeyondTheLimitAndTransfersThatTimeOutGiveTheEmptyBuffer) {
+    const std::string body(100000, 'b');
+    Reply endless = Reply::Ok(std::string(4096, 'e'));
+    endless.framing = Reply::Framing::Chunked;
+    endless.chunkSize = 4096;
+    endless.endless = true;
+    Reply trickle = Reply::Ok(std::string(100, 't'));  // a byte every 100 ms
+    trickle.framing = Reply::Framing::Chunked;
+    trickle.chunkSize = 1;
+    trickle.chunkPause = std::chrono::milliseconds(100);
+    Reply stalls = Reply::Ok(body);  // silent after half the body
+    stalls.cutAfter = body.size() / 2;
+    stalls.holdAfterCut = true;
+    const struct {
+        const char* what;
+        Reply reply;
+        std::optional<std::size_t> fetchLimit;  // the fetch's own body limit
+        std::size_t processLimit;
+        ByteBuffer expected;
+    } cases[] = {
+        {"a body of the fetch's limit", Reply::Ok(body), body.size(), 256 << 20, Bytes(body)},
+        {"a body beyond the fetch's limit", Reply::Ok(body), body.size() - 1, 256 << 20, {}},
+        {"a body without end, the fetch's limit", endless, 3 << 20, 256 << 20, {}},
+        {"a body without end, the process's limit", endless, std::nullopt, 3 << 20, {}},
+        {"a trickling body", trickle, std::nullopt, 256 << 20, {}},
+        {"a body that stalls", stalls, std::nullopt, 256 << 20, {}},
+    };
+    // Too slow: fewer than 100 bytes a second over a second. Silent: for two seconds.
+    ASSERT_TRUE(inet::SetSlowTransferLimit(100, 1000));
+    std::uint32_t silence = 2000;
+    ASSERT_TRUE(inet::InternetSetOptionA(nullptr, inet::INTERNET_OPTION_RECEIVE_TIMEOUT, &silence, sizeof silence));
+    for (const auto& c : cases) {
+        HttpPeer peer;
+        peer.Answer(c.reply);
+        inet::SetBodyLimit(c.processLimit);
+        form::FetchStop stop;
+        const auto start = std::chrono::steady_clock::now();
+        const ByteBuffer fetched = c.fetchLimit ? form::HttpReadFile(peer.Url("/p.gif"), stop, *c.fetchLimit)
+                                                : form::HttpReadFile(peer.Url("/p.gif"), stop);
+        EXPECT_EQ(fetched, c.expected) << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.what;
+        EXPECT_EQ(peer.Requests().size(), 1u) << c.what;
+    }
     inet::SetBodyLimit(std::size_t{256} << 20);
+    ASSERT_TRUE(inet::SetSlowTransferLimit(100, 30000));
+    silence = 60000;
+    inet::InternetSetOptionA(nullptr, inet::INTERNET_OPTION_RECEIVE_TIMEOUT, &silence, sizeof silence);
 }
 
 TEST_F(HttpReadFileTest, NoAnswerGivesTheEmptyBuffer) {

@@ -1,16 +1,22 @@
 // The internet layer against real HTTP peers on 127.0.0.1.
 #include "platform/inet/inet.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "http_peer.h"
 #include "tls_identity.h"
+
+extern "C" CURLMcode __real_curl_multi_perform(CURLM* multi, int* running);
+extern "C" CURLMcode __wrap_curl_multi_perform(CURLM* multi, int* running);
 
 using namespace inet;
 using peers::HttpPeer;
@@ -36,10 +42,14 @@ struct Outcome {
     bool sent = false;
     std::string body;
     bool readEndedCleanly = false;
+    std::uint32_t readError = 0;  // why the reads ended early
     std::vector<std::uint32_t> readSizes;
     bool queried = false;
     std::string raw;
 };
+
+// The transfer loop's curl_multi_perform (wrapped at link time) fails with this unless it is CURLM_OK.
+std::atomic<CURLMcode> failingMultiPerform{CURLM_OK};
 
 Outcome Perform(const Call& call, std::uint32_t readSize = 1024) {
     Outcome out;
@@ -60,6 +70,7 @@ Outcome Perform(const Call& call, std::uint32_t readSize = 1024) {
         bool ok = InternetReadFile(request, buffer.data(), readSize, &n);
         if (n == 0) {
             out.readEndedCleanly = ok;
+            if (!ok) out.readError = GetLastError();
             break;
         }
         out.readSizes.push_back(n);
@@ -79,6 +90,15 @@ void SetReceiveTimeout(std::uint32_t ms) {
     EXPECT_TRUE(InternetSetOptionA(nullptr, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms));
 }
 
+// The body in chunks of size bytes, each after a pause.
+Reply Chunks(const std::string& body, std::size_t size, std::chrono::milliseconds pause) {
+    Reply reply = Reply::Ok(body);
+    reply.framing = Reply::Framing::Chunked;
+    reply.chunkSize = size;
+    reply.chunkPause = pause;
+    return reply;
+}
+
 Call To(const HttpPeer& peer, const std::string& object = "/") {
     Call call;
     call.port = peer.Port();
@@ -87,6 +107,11 @@ Call To(const HttpPeer& peer, const std::string& object = "/") {
 }
 
 }  // namespace
+
+CURLMcode __wrap_curl_multi_perform(CURLM* multi, int* running) {
+    const CURLMcode failure = failingMultiPerform.load();
+    return failure != CURLM_OK ? failure : __real_curl_multi_perform(multi, running);
+}
 
 TEST(Inet, SendsTheRequestLineAndTheCallersHeadersExactly) {
     HttpPeer peer;
@@ -490,6 +515,96 @@ TEST(Inet, ReceiveTimeOutEndsASilenceNotASlowAnswer) {
     ms = 0;
     EXPECT_FALSE(InternetSetOptionA(nullptr, INTERNET_OPTION_CONNECT_TIMEOUT, &ms, sizeof ms));
     InternetCloseHandle(internet);
+}
+
+TEST(Inet, SlowTransfersEndAsTimeOutsNotSteadyOnes) {
+    const std::string body(600, 'x');
+    const struct {
+        const char* what;
+        Reply reply;
+        std::optional<std::string> read;  // none: what a trickle brought is not known to the byte
+        std::uint32_t error;
+    } cases[] = {
+        {"a byte every 100 ms", Chunks(body, 1, std::chrono::milliseconds(100)), std::nullopt, ERROR_INTERNET_TIMEOUT},
+        {"silent after half the body",
+         [&] { Reply r = Reply::Ok(body); r.cutAfter = 300; r.holdAfterCut = true; return r; }(), body.substr(0, 300),
+         ERROR_INTERNET_TIMEOUT},
+        {"60 bytes every 200 ms, 2 s in all", Chunks(body, 60, std::chrono::milliseconds(200)), body, 0},
+    };
+    // Too slow: fewer than 100 bytes a second over a second; only silence of a minute would end these.
+    ASSERT_TRUE(SetSlowTransferLimit(100, 1000));
+    for (const auto& c : cases) {
+        HttpPeer peer;
+        peer.Answer(c.reply);
+        const auto start = std::chrono::steady_clock::now();
+        Outcome out = Perform(To(peer));
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(out.sent) << c.what;
+        if (c.read) EXPECT_EQ(out.body, *c.read) << c.what;
+        EXPECT_EQ(out.readEndedCleanly, c.error == 0) << c.what;
+        EXPECT_EQ(out.readError, c.error) << c.what;
+        EXPECT_LT(took, std::chrono::seconds(10)) << c.what;
+    }
+    EXPECT_FALSE(SetSlowTransferLimit(100, 0));
+    ASSERT_TRUE(SetSlowTransferLimit(100, 30000));
+}
+
+TEST(Inet, ABodyBeyondItsLimitBreaksOffThereAndNeverTakesMore) {
+    constexpr std::size_t kLimit = (3 << 20) + 12345;
+    Reply endless = Reply::Ok(std::string(5000, 'e'));
+    endless.framing = Reply::Framing::Chunked;
+    endless.chunkSize = 5000;
+    endless.endless = true;
+    const struct {
+        const char* what;
+        std::size_t processLimit;
+        std::size_t requestLimit;
+    } cases[] = {
+        {"the request's limit", 256 << 20, kLimit},
+        {"the process's limit", kLimit, 256 << 20},
+    };
+    for (const auto& c : cases) {
+        HttpPeer peer;
+        peer.Answer(endless);
+        SetBodyLimit(c.processLimit);
+        HINTERNET internet = InternetOpenA("TestAgent/1", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        HINTERNET connect = InternetConnectA(internet, "127.0.0.1", peer.Port(), nullptr, nullptr,
+                                             INTERNET_SERVICE_HTTP, 0, 0);
+        HINTERNET request = HttpOpenRequestA(connect, "GET", "/", "HTTP/1.1", nullptr, nullptr, 0, 0);
+        EXPECT_TRUE(SetBodyLimit(request, c.requestLimit)) << c.what;
+        ASSERT_TRUE(HttpSendRequestA(request, nullptr, 0, nullptr, 0)) << c.what;
+        std::vector<std::uint8_t> body;
+        EXPECT_FALSE(InternetTakeBody(request, &body)) << c.what;
+        EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << c.what;
+        EXPECT_EQ(body.size(), kLimit) << c.what;
+        EXPECT_LE(body.capacity(), kLimit) << c.what << ": room beyond the limit";
+        InternetCloseHandle(request);
+        InternetCloseHandle(connect);
+        InternetCloseHandle(internet);
+    }
+    SetBodyLimit(256 << 20);
+    EXPECT_FALSE(SetBodyLimit(nullptr, 1000));
+}
+
+TEST(Inet, AFailingTransferLoopReportsWhatFailed) {
+    HttpPeer peer;
+    peer.Answer(Reply::Ok("body"));
+    const struct {
+        CURLMcode failure;
+        std::uint32_t error;
+    } cases[] = {
+        {CURLM_INTERNAL_ERROR, ERROR_INTERNET_INTERNAL_ERROR},
+        {CURLM_BAD_HANDLE, ERROR_INTERNET_INTERNAL_ERROR},
+        {CURLM_OUT_OF_MEMORY, ERROR_NOT_ENOUGH_MEMORY},
+    };
+    for (const auto& c : cases) {
+        failingMultiPerform = c.failure;
+        Outcome out = Perform(To(peer));
+        failingMultiPerform = CURLM_OK;
+        EXPECT_FALSE(out.sent) << c.failure;
+        EXPECT_EQ(out.readError, c.error) << c.failure;
+    }
+    EXPECT_TRUE(Perform(To(peer)).sent);
 }
 
 TEST(Inet, ClosingARequestBreaksOffItsSendOnAnotherThread) {
