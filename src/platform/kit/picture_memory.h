@@ -1,8 +1,8 @@
 #pragma once
-// What the pictures on show hold, for budgets across them above the UI kit.
+// What the pictures on show hold, for budgets across them above the kit (this header needs no Qt).
 #include <cstdint>
 
-namespace form {
+namespace kit {
 
 // The bytes of all pictures the kit's boxes hold now, and of those being decoded, each picture once
 // however many boxes show it. A picture handed to a box counts from when the UI thread takes it, and one
@@ -11,4 +11,4 @@ std::int64_t PictureBytesHeld();
 // The same once the UI thread has taken every picture handed to a box before the call; waits for it.
 std::int64_t PictureBytesHeldOnceTaken();
 
-}  // namespace form
+}  // namespace kit
