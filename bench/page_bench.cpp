@@ -8,9 +8,12 @@
 // floors and change; a round's ratio is its change over its floor. The spread of the rounds and the median
 // ratio are printed, and a row for each kind. Separate rounds then watch the UI thread with a 1 ms timer
 // and report the longest gap between its ticks from the click until the page is drawn. The 480 x 270 page
-// is measured once more in a process of its own that runs without the process heap policy.
+// is also changed, round for round, in a process of its own that runs without the process heap policy:
+// its change over this process's is printed as a row of its own (goal 1.5).
 //   page_bench [row] [--heap-policy=off]
-// A row name runs that kind alone (for profiling); --heap-policy=off leaves the heap as the system sets it.
+// A row name runs that kind alone (for profiling); --heap-policy=off leaves the heap as the system sets it
+// and changes the 480 x 270 page each time a line "change" comes on the standard input, answering with its
+// time in ms once it is idle again.
 
 #include <malloc.h>
 #include <signal.h>
@@ -30,6 +33,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <memory>
 #include <map>
 #include <string>
 #include <vector>
@@ -246,9 +251,11 @@ int main(int argc, char** argv) {
     });
     // The floor reads as the program does, in pieces of inet::kBodyReadSize, in a process with the heap the
     // program has; beside it, libcurl as it reads by default in a process as the system sets it up.
-    Child floor(heapPolicyOff ? std::vector<std::string>{PAGE_FLOOR}
-                              : std::vector<std::string>{PAGE_FLOOR, "--heap-policy"});
-    Child plainFloor({PAGE_FLOOR});
+    std::unique_ptr<Child> floor, plainFloor;
+    if (!heapPolicyOff) {
+        floor = std::make_unique<Child>(std::vector<std::string>{PAGE_FLOOR, "--heap-policy"});
+        plainFloor = std::make_unique<Child>(std::vector<std::string>{PAGE_FLOOR});
+    }
     QWidget* next = kit::FindControl(MainControl(kNextPageButton));
     std::array<QWidget*, 12> boxes{};
     for (int i = 0; i < 12; ++i) boxes[i] = kit::FindControl(MainControl(SlotControl(i + 1)));
@@ -306,7 +313,7 @@ int main(int argc, char** argv) {
             // Measured quiet: no picture plays or decodes meanwhile.
             clearGrid();
             RunUntilQuiet();
-            Child& process = plain ? plainFloor : floor;
+            Child& process = plain ? *plainFloor : *floor;
             process.Say((plain ? std::string() : "read=" + std::to_string(inet::kBodyReadSize) + " ") + urls);
             std::string answer;
             if (!process.Hear(&answer)) Fail("the floor's process ended");
@@ -316,20 +323,49 @@ int main(int argc, char** argv) {
         };
 
         change(false);  // learns where the pictures are drawn
+        if (heapPolicyOff) {
+            // Changes on request, each measured from a quiet start and answered once quiet again.
+            for (std::string line; std::getline(std::cin, line) && line == "change";) {
+                const double ms = change(false);
+                clearGrid();
+                RunUntilQuiet();
+                std::printf("%.3f\n", ms);
+                std::fflush(stdout);
+            }
+            Finish(core);
+        }
+        // The same page without the heap policy, in a process of its own, round for round with this one's.
+        std::unique_ptr<Child> withoutPolicy;
+        if (&kind == &kKinds[1]) withoutPolicy = std::make_unique<Child>(std::vector<std::string>{"/proc/self/exe", kind.row, "--heap-policy=off"});
+        auto changeWithoutPolicy = [&] {
+            clearGrid();
+            RunUntilQuiet();
+            withoutPolicy->Say("change");
+            std::string answer;
+            if (!withoutPolicy->Hear(&answer)) Fail("the process without the heap policy ended");
+            return std::atof(answer.c_str());
+        };
         for (int i = 0; i < 2; ++i) {
             change(false);
             fetches(false);
             fetches(true);
+            if (withoutPolicy) changeWithoutPolicy();
         }
-        // Each round: the floor, libcurl as it reads by default, the change.
-        std::vector<double> floors, plainFloors, changes, ratios, plainRatios, stalls;
+        // Each round: the floor, libcurl as it reads by default, the change, and the change without the heap
+        // policy where it is measured.
+        std::vector<double> floors, plainFloors, changes, ratios, plainRatios, stalls, unpolicied, policyRatios;
         for (int round = 0; round < kind.rounds; ++round) {
             floors.push_back(fetches(false));
             plainFloors.push_back(fetches(true));
             changes.push_back(change(false));
             ratios.push_back(changes.back() / floors.back());
             plainRatios.push_back(changes.back() / plainFloors.back());
+            if (withoutPolicy) {
+                unpolicied.push_back(changeWithoutPolicy());
+                policyRatios.push_back(unpolicied.back() / changes.back());
+            }
         }
+        withoutPolicy.reset();
         for (int round = 0; round < kStallRounds; ++round) stalls.push_back(change(true));
         const auto spread = [](const std::vector<double>& v) {
             char text[96];
@@ -337,13 +373,11 @@ int main(int argc, char** argv) {
                           Quantile(v, 0.25), Quantile(v, 0.5), Quantile(v, 0.75), Quantile(v, 1));
             return std::string(text);
         };
-        const std::string row = std::string(kind.row) + (heapPolicyOff ? "-heap-policy-off" : "");
-        std::printf("%s: %zu bytes a picture%s\n", kind.row, lastSize,
-                    heapPolicyOff ? ", the process heap policy off" : "");
-        std::printf("  floor: libcurl alone in a process of its own (%s), 12 pictures one after another in pieces"
-                    " of up to %zu KiB as the program reads them, + 11 x 1 ms computed: median %.2f ms\n",
-                    heapPolicyOff ? "the system's heap" : "the program's heap policy", inet::kBodyReadSize >> 10,
-                    Median(floors));
+        std::printf("%s: %zu bytes a picture\n", kind.row, lastSize);
+        std::printf("  floor: libcurl alone in a process of its own (the program's heap policy), 12 pictures one"
+                    " after another in pieces of up to %zu KiB as the program reads them, + 11 x 1 ms computed:"
+                    " median %.2f ms\n",
+                    inet::kBodyReadSize >> 10, Median(floors));
         std::printf("  libcurl as it reads by default (16 KiB pieces, the system's heap), + 11 x 1 ms:"
                     " median %.2f ms\n", Median(plainFloors));
         std::printf("  page change, click -> all twelve drawn: median %.2f ms\n", Median(changes));
@@ -353,14 +387,14 @@ int main(int argc, char** argv) {
                     " (median of %d changes' longest: %.1f ms)\n",
                     *std::max_element(stalls.begin(), stalls.end()), kStallRounds, Median(stalls));
         std::printf("  CPU time of the process until drawn: median %.0f ms a change\n", Median(changeCpu));
-        PrintRow(row.c_str(), Median(ratios), kind.goal);
-    }
-
-    // The 480 x 270 page once more, in a process that runs without the heap policy.
-    if (!heapPolicyOff && (only.empty() || only == kKinds[1].row)) {
-        std::fflush(stdout);
-        Child off({"/proc/self/exe", kKinds[1].row, "--heap-policy=off"});
-        for (std::string line; off.Hear(&line);) std::printf("%s\n", line.c_str());
+        PrintRow(kind.row, Median(ratios), kind.goal);
+        if (!unpolicied.empty()) {
+            std::printf("%s without the process heap policy (the system's heap), in a process of its own:\n"
+                        "  page change: median %.2f ms; each round's change over the change with the policy: %s\n",
+                        kind.row, Median(unpolicied), spread(policyRatios).c_str());
+            PrintRow((std::string(kind.row) + "-heap-policy-off").c_str(), Median(unpolicied) / Median(changes),
+                     1.5);
+        }
     }
     Finish(core);
 }

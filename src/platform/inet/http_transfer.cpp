@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "base/buffer_store.h"
 #include "platform/inet/curl_url.h"
 #include "platform/inet/inet.h"
 #include "platform/inet/request_headers.h"
@@ -153,8 +154,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     // what would be kept, or beyond a sane first guess, reserves no more than those.
     const std::size_t firstGuess = std::min<std::size_t>(hop.bodyLimit, std::size_t(64) << 20);
     curl_off_t announced = -1;
-    if (curl_easy_getinfo(hop.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
-        hop.body.reserve(std::min(static_cast<std::size_t>(announced), firstGuess));
+    if (curl_easy_getinfo(hop.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0) {
+        const std::size_t room = std::min(static_cast<std::size_t>(announced), firstGuess);
+        // Storage an earlier picture let go of serves, when some fits: new storage would fault in page by page.
+        hop.body = buffers::WithRoom(room, std::min(2 * room, hop.bodyLimit));
+    }
     return total;
 }
 
@@ -166,7 +170,10 @@ void MakeRoom(std::vector<std::uint8_t>& body, std::size_t n, std::size_t limit)
     if (needed <= body.capacity()) return;
     std::size_t room = std::max(needed, 2 * body.capacity());
     if (room > limit / 2) room = std::max(needed, limit);
-    body.reserve(room);
+    ByteBuffer grown = buffers::WithRoom(room, room);
+    grown.assign(body.begin(), body.end());
+    buffers::GiveBack(std::move(body));
+    body = std::move(grown);
 }
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {

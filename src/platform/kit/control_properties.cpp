@@ -91,7 +91,7 @@ void SetPicture(ControlRef box, const ByteBuffer& bytes) {
 }
 
 void SetPicture(ControlRef box, ByteBuffer&& bytes) {
-    auto shared = std::make_shared<const ByteBuffer>(std::move(bytes));
+    PictureBytes shared = HoldPictureBytes(std::move(bytes));
     WriteControl<PictureBox>(box, [shared = std::move(shared)](PictureBox& p) { p.SetPicture(shared); });
 }
 

@@ -106,7 +106,7 @@ std::shared_ptr<PictureFrames> PictureFrames::Of(PictureBytes bytes, bool animat
 std::shared_ptr<PictureFrames> PictureFrames::Of(const ByteBuffer& bytes, bool animate) {
     if (bytes.empty()) return nullptr;
     if (auto shared = Cached(KeyOf(bytes, animate), bytes)) return shared;
-    return Of(std::make_shared<const ByteBuffer>(bytes), animate);
+    return Of(HoldPictureBytes(ByteBuffer(bytes)), animate);
 }
 
 qint64 PictureFrames::BytesHeld() { return bytesHeld.load(); }

@@ -2,9 +2,18 @@
 
 #include <utility>
 
+#include "base/buffer_store.h"
 #include "platform/kit/picture_pixels.h"
 
 namespace kit {
+
+PictureBytes HoldPictureBytes(ByteBuffer&& bytes) {
+    return PictureBytes(new ByteBuffer(std::move(bytes)), [](const ByteBuffer* held) {
+        auto* owned = const_cast<ByteBuffer*>(held);  // made here, not const
+        buffers::GiveBack(std::move(*owned));
+        delete owned;
+    });
+}
 
 PictureReader::PictureReader(PictureBytes bytes, Form form) : bytes_(std::move(bytes)), form_(form) {
     static const bool limited = [] {

@@ -17,6 +17,9 @@ namespace kit {
 
 // A picture's bytes, held once and shared by everyone who shows or decodes them.
 using PictureBytes = std::shared_ptr<const ByteBuffer>;
+// The bytes held as a picture's: once the last holder lets go, their storage serves a later body
+// (base/buffer_store.h).
+PictureBytes HoldPictureBytes(ByteBuffer&& bytes);
 
 // The most memory one decoded image may take, in MB; larger images do not decode.
 constexpr int kDecodedImageLimitMb = 128;
