@@ -93,7 +93,7 @@ std::shared_ptr<PictureFrames> PictureFrames::Of(PictureBytes bytes, bool animat
     TheCache().emplace(key, made);
     // Small still pictures stay a while after their last box lets go: every page display shows the
     // placeholder again.
-    static std::deque<std::shared_ptr<PictureFrames>> recentStills;
+    static auto& recentStills = *new std::deque<std::shared_ptr<PictureFrames>>;  // UI thread; never destroyed
     const QSize size = made->header_.size;
     if (!GifDecoder::IsGif(made->Bytes()) && !size.isEmpty() &&
         std::size_t(size.width()) * std::size_t(size.height()) * 4 <= kRecentStillBytes) {
@@ -119,6 +119,8 @@ PictureFrames::PictureFrames(PictureBytes bytes, bool animate)
 PictureFrames::~PictureFrames() {
     ReleaseKeptBytes(keptBytes_);
     bytesHeld -= static_cast<qint64>(bytes_->size());
+    // Frame 0's pixels serve the next picture's decoding on this thread, unless a box still shows them.
+    GiveImage(std::move(first_));
 }
 
 QSize PictureFrames::Size() const {
@@ -279,6 +281,7 @@ void PictureFrames::KeepSome() {
                 keptBytes_ = 0;
             } else {
                 // Frame 0 is kept among the others now: boxes that ask for it later get it from there.
+                GiveImage(std::move(first_));
                 first_ = QImage();
             }
             done = true;
