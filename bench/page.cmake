@@ -8,7 +8,7 @@ target_link_libraries(page_floor PRIVATE CURL::libcurl)
 add_executable(page_bench ${CMAKE_CURRENT_LIST_DIR}/page_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/list_page_harness.cpp
   ${CMAKE_CURRENT_LIST_DIR}/animated_gif.cpp)
 target_include_directories(page_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(page_bench PRIVATE app_core test_peers tcp_peer CURL::libcurl Qt6::Widgets)
+target_link_libraries(page_bench PRIVATE app_core test_peers tcp_peer gif_writer CURL::libcurl Qt6::Widgets)
 target_compile_definitions(page_bench PRIVATE PAGE_FLOOR="$<TARGET_FILE:page_floor>")
 # --heap-policy=off: the program's mallopt calls do nothing.
 target_link_options(page_bench PRIVATE -Wl,--wrap=mallopt)
