@@ -87,26 +87,6 @@ TEST_F(ListDownloadTest, LinesEndingInTheEuroSignKeepTheirLineBreaks) {
     EXPECT_EQ(PictureRequests(), expected);
 }
 
-// The paging state the user sees.
-struct Paging {
-    int page;
-    std::string label;
-    bool prevDisabled;
-    bool nextDisabled;
-    bool operator==(const Paging&) const = default;
-};
-
-void PrintTo(const Paging& p, std::ostream* out) {
-    *out << "page " << p.page << ", label \"" << p.label << "\", previous "
-         << (p.prevDisabled ? "disabled" : "enabled") << ", next " << (p.nextDisabled ? "disabled" : "enabled");
-}
-
-Paging ShownPaging() {
-    return Paging{CurrentPage.load(), kit::LabelCaption(MainControl(kPageLabel)),
-                  kit::ButtonDisabled(MainControl(kPrevPageButton)),
-                  kit::ButtonDisabled(MainControl(kNextPageButton))};
-}
-
 // The kit raises a click only on an enabled button.
 void Click(int button, void (*handler)()) {
     if (!kit::ButtonDisabled(MainControl(button))) handler();

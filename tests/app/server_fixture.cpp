@@ -8,9 +8,11 @@
 #include <thread>
 
 #include "app/app_settings.h"
+#include "app/app_globals.h"
 #include "app/program_main.h"
 #include "app/window_templates.h"
 #include "platform/form/startup.h"
+#include "platform/kit/control_properties.h"
 #include "platform/form/threads.h"
 #include "platform/form/windows.h"
 
@@ -59,6 +61,17 @@ int ProgramThreads() {
     int count = 0;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) count += nameOf(task.path()) == program;
     return count;
+}
+
+void PrintTo(const Paging& p, std::ostream* out) {
+    *out << "page " << p.page << ", label \"" << p.label << "\", previous "
+         << (p.prevDisabled ? "disabled" : "enabled") << ", next " << (p.nextDisabled ? "disabled" : "enabled");
+}
+
+Paging ShownPaging() {
+    return Paging{CurrentPage.load(), kit::LabelCaption(MainControl(kPageLabel)),
+                  kit::ButtonDisabled(MainControl(kPrevPageButton)),
+                  kit::ButtonDisabled(MainControl(kNextPageButton))};
 }
 
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,17 @@ public:
 // Threads of this process that carry its own name: the main thread and every thread started without a
 // name of its own (workers, peers), but not the toolkit's named threads, such as its pool's.
 int ProgramThreads();
+
+// The paging state the user sees: CurrentPage, the page label and both paging buttons.
+struct Paging {
+    int page;
+    std::string label;
+    bool prevDisabled;
+    bool nextDisabled;
+    bool operator==(const Paging&) const = default;
+};
+void PrintTo(const Paging& p, std::ostream* out);
+Paging ShownPaging();
 
 // Dispatches the UI thread's events until done() holds or the limit has passed.
 bool PumpUntil(const std::function<bool()>& done,

@@ -47,20 +47,6 @@ std::string SentSinceStart(std::size_t size) { return ServerFixture::server->Wai
 
 bool DownloadsDone() { return !ListDownloadBusy(); }
 
-// The paging state the user sees.
-struct Paging {
-    int page;
-    std::string label;
-    bool prevDisabled;
-    bool nextDisabled;
-    bool operator==(const Paging&) const = default;
-};
-
-void PrintTo(const Paging& p, std::ostream* out) {
-    *out << "page " << p.page << ", label \"" << p.label << "\", previous "
-         << (p.prevDisabled ? "disabled" : "enabled") << ", next " << (p.nextDisabled ? "disabled" : "enabled");
-}
-
 int ListFetches() {
     const std::vector<peers::RecordedRequest> requests = ServerFixture::lists->Requests();
     return static_cast<int>(std::count_if(requests.begin(), requests.end(),
@@ -181,11 +167,6 @@ TEST_F(ServerLinkTest, PagingStaysUsableAfterARefreshFromPageTwo) {
     const auto click = [](int button, void (*handler)()) {
         if (!kit::ButtonDisabled(MainControl(button))) handler();
     };
-    const auto paging = [] {
-        return Paging{CurrentPage.load(), kit::LabelCaption(MainControl(kPageLabel)),
-                      kit::ButtonDisabled(MainControl(kPrevPageButton)),
-                      kit::ButtonDisabled(MainControl(kNextPageButton))};
-    };
     const auto serverAsksForTheList = [] {
         const int fetches = ListFetches();
         ASSERT_TRUE(server->Send(kData));
@@ -197,23 +178,23 @@ TEST_F(ServerLinkTest, PagingStaysUsableAfterARefreshFromPageTwo) {
     serverAsksForTheList();
     ASSERT_EQ(PageCount.load(), 2);
     click(kNextPageButton, &OnNextPageClick);
-    EXPECT_EQ(paging(), (Paging{2, "2", false, true}));
+    EXPECT_EQ(ShownPaging(), (Paging{2, "2", false, true}));
 
     const std::string sent = SentSinceStart(0);
     click(kRefreshButton, &OnRefreshClick);
-    EXPECT_EQ(paging(), (Paging{1, "1", true, false}));
+    EXPECT_EQ(ShownPaging(), (Paging{1, "1", true, false}));
     EXPECT_EQ(SentSinceStart(sent.size() + 13), sent + kRefresh);
     serverAsksForTheList();
-    EXPECT_EQ(paging(), (Paging{1, "1", true, false}));
+    EXPECT_EQ(ShownPaging(), (Paging{1, "1", true, false}));
 
     click(kPrevPageButton, &OnPrevPageClick);  // page 1 has no page before it
-    EXPECT_EQ(paging(), (Paging{1, "1", true, false}));
+    EXPECT_EQ(ShownPaging(), (Paging{1, "1", true, false}));
     click(kNextPageButton, &OnNextPageClick);
-    EXPECT_EQ(paging(), (Paging{2, "2", false, true}));
+    EXPECT_EQ(ShownPaging(), (Paging{2, "2", false, true}));
 
     // Back to the first page; the page displays finish their fetches.
     click(kPrevPageButton, &OnPrevPageClick);
-    EXPECT_EQ(paging(), (Paging{1, "1", true, false}));
+    EXPECT_EQ(ShownPaging(), (Paging{1, "1", true, false}));
     PumpUntil([] { return false; }, std::chrono::milliseconds(300));
     PublishList("");
 }
