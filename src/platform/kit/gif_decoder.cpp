@@ -419,12 +419,14 @@ void GifDecoder::FillRect(int left, int top, int width, int height, QRgb colour)
     changed_ |= QRect(left, top, width, height);
 }
 
+GifDecoder::Edges GifDecoder::FrameEdges() const {
+    return {std::min(screenWidth_ - 1, left_), std::min(screenHeight_ - 1, top_), std::min(screenWidth_ - 1, right_),
+            std::min(screenHeight_ - 1, bottom_)};
+}
+
 void GifDecoder::DisposePrevious() {
     if (disposed_) return;
-    const int l = std::min(screenWidth_ - 1, left_);
-    const int r = std::min(screenWidth_ - 1, right_);
-    const int t = std::min(screenHeight_ - 1, top_);
-    const int b = std::min(screenHeight_ - 1, bottom_);
+    const auto [l, t, r, b] = FrameEdges();
     switch (disposal_) {
         case kNoDisposal:
         case kDoNotChange:
@@ -452,10 +454,7 @@ void GifDecoder::DisposePrevious() {
 }
 
 bool GifDecoder::SaveBackingStore() {
-    const int l = std::min(screenWidth_ - 1, left_);
-    const int r = std::min(screenWidth_ - 1, right_);
-    const int t = std::min(screenHeight_ - 1, top_);
-    const int b = std::min(screenHeight_ - 1, bottom_);
+    const auto [l, t, r, b] = FrameEdges();
     const int w = r - l + 1;
     const int h = b - t + 1;
     if (backingStore_.width() < w || backingStore_.height() < h) {

@@ -56,6 +56,11 @@ private:
     // An image: descriptor, colour table, data. False when no frame comes of it.
     bool ReadImage();
     bool StartCanvas(int width, int height);
+    // The frame's edges as disposing of it and saving what it covers take them, all within the screen.
+    struct Edges {
+        int left, top, right, bottom;
+    };
+    Edges FrameEdges() const;
     void DisposePrevious();
     void FillRect(int left, int top, int width, int height, QRgb colour);
     bool SaveBackingStore();
