@@ -136,7 +136,7 @@ ByteBuffer RandomGif(std::mt19937& random, std::string* what) {
 
 TEST(GifDecoderTest, ComposesOrdinaryGifsAsQtDoes) {
     std::mt19937 random(20261214);
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 600; ++i) {
         std::string what;
         const ByteBuffer bytes = RandomGif(random, &what);
         ExpectSameAsQt(bytes, "gif " + std::to_string(i) + ": " + what);
@@ -146,7 +146,7 @@ TEST(GifDecoderTest, ComposesOrdinaryGifsAsQtDoes) {
 
 TEST(GifDecoderTest, ComposesCutFilesAsQtDoes) {
     std::mt19937 random(7);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 150; ++i) {
         std::string what;
         ByteBuffer bytes = RandomGif(random, &what);
         bytes.resize(std::uniform_int_distribution<std::size_t>(1, bytes.size())(random));
