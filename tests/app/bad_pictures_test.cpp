@@ -25,7 +25,7 @@ constexpr long long kMemoryBoundKiB = 100 << 10;
 // which a busy machine does not stretch (a checked build does its work several times slower). A large
 // frame decoded there takes several times as long.
 #ifdef MEMORY_UNDER_A_SANITIZER
-constexpr auto kUiThreadHeld = 400ms;
+constexpr auto kUiThreadHeld = 1500ms;
 #else
 constexpr auto kUiThreadHeld = 50ms;
 #endif

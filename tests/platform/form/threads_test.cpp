@@ -32,7 +32,6 @@ bool WaitFor(Done done, std::chrono::milliseconds limit = 10s) {
 }
 
 TEST(FormThreadsTest, ARoutineSoonAfterAnotherRunsOnItsThreadAndIdleThreadsEnd) {
-    const int before = ThreadsOfThisProcess();
     std::mutex mutex;
     std::set<std::thread::id> ran;
     std::atomic<int> finished{0};
@@ -49,14 +48,19 @@ TEST(FormThreadsTest, ARoutineSoonAfterAnotherRunsOnItsThreadAndIdleThreadsEnd) 
     }
     EXPECT_EQ(finished, 20);
     EXPECT_EQ(ran.size(), 1u) << "one after another, the routines ran on " << ran.size() << " threads";
-    // Routines that overlap each get a thread.
+    // Routines that overlap each get a thread; idle a while, those threads end.
+    std::atomic<int> running{0};
     std::atomic<bool> release{false};
-    for (int n = 0; n < 4; ++n) ASSERT_TRUE(form::StartThread([&] { WaitFor([&] { return release.load(); }); }));
-    EXPECT_TRUE(WaitFor([&] { return ThreadsOfThisProcess() >= before + 4; }));
+    for (int n = 0; n < 4; ++n)
+        ASSERT_TRUE(form::StartThread([&] {
+            ++running;
+            WaitFor([&] { return release.load(); });
+        }));
+    ASSERT_TRUE(WaitFor([&] { return running == 4; }));
+    const int busy = ThreadsOfThisProcess();
     release = true;
     EXPECT_TRUE(WaitFor([&] { return form::UnfinishedThreadRoutines() == 0; }));
-    // Idle a while, they end.
-    EXPECT_TRUE(WaitFor([&] { return ThreadsOfThisProcess() <= before; }));
+    EXPECT_TRUE(WaitFor([&] { return ThreadsOfThisProcess() <= busy - 4; }));
 }
 
 }  // namespace

@@ -193,7 +193,7 @@ double ThreadWorkMs() {
 #define UNDER_A_SANITIZER
 #endif
 #ifdef UNDER_A_SANITIZER
-constexpr double kSettingHolds = 400;
+constexpr double kSettingHolds = 1500;
 #else
 constexpr double kSettingHolds = 50;
 #endif
